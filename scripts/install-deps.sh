@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs the Debian packages a target needs, only those that are missing.
+# Usage: install-deps.sh build|run|bench|fuzz|gui-check
+set -euo pipefail
+
+build=(build-essential cmake pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev fonts-dejavu-core)
+case "${1:-build}" in
+  build) want=("${build[@]}") ;;
+  run) want=("${build[@]}") ;;
+  bench) want=("${build[@]}" libbenchmark-dev) ;;
+  fuzz) want=("${build[@]}" clang libclang-rt-dev) ;;
+  gui-check) want=("${build[@]}" xvfb xauth xdotool imagemagick) ;;
+  *) echo "install-deps.sh: unknown set '$1'" >&2; exit 2 ;;
+esac
+
+missing=()
+for p in "${want[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing missing packages: ${missing[*]}"
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then
+  command -v sudo >/dev/null || { echo "install-deps.sh: need root or sudo for apt-get" >&2; exit 1; }
+  sudo=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
