@@ -1,0 +1,45 @@
+// The 256-colour map behind B_CMAP8 surfaces.
+//
+// Indices 0..215 are a 6x6x6 cube (levels 0, 51, ..., 255; index = 36 r + 6 g + b),
+// so index 0 is black and 215 white. Then come ten greys and ten levels each of
+// pure red, green and blue at the multiples of 17 that the cube lacks, which
+// softens the banding of fades towards black, grey and the primaries.
+// IndexForColor finds the nearest colour exactly (squared RGB distance) in
+// constant time: nearest cube corner per channel, plus the nearest entry of each
+// ramp, all from small precomputed tables.
+#pragma once
+
+#include "platform/raster/GraphicsDefs.h"
+#include "platform/support/SupportDefs.h"
+
+class ColorMap {
+public:
+    static constexpr int32 kCount = 256;
+    static constexpr uint8 kBlack = 0;
+    static constexpr uint8 kWhite = 215;
+
+    // The one map every B_CMAP8 surface uses.
+    static const ColorMap& Default();
+
+    // The index of the nearest colour; alpha is ignored. Ties go to the lower index.
+    uint8 IndexForColor(uint8 red, uint8 green, uint8 blue) const;
+    uint8 IndexForColor(rgb_color color) const {
+        return IndexForColor(color.red, color.green, color.blue);
+    }
+
+    // The colour of an index, with alpha 255.
+    rgb_color ColorForIndex(uint8 index) const { return fColors[index]; }
+    // All 256 colours, in index order.
+    const rgb_color* Colors() const { return fColors; }
+
+private:
+    constexpr ColorMap();
+
+    rgb_color fColors[kCount];
+    uint8 fCubeLevel[256];  // channel value -> nearest cube level 0..5
+    uint8 fRampLevel[256];  // channel value -> nearest multiple of 17, as 0..15
+    uint8 fGreyIndex[16];   // multiple of 17 -> index of that grey
+    uint8 fRedIndex[16];
+    uint8 fGreenIndex[16];
+    uint8 fBlueIndex[16];
+};

@@ -1,0 +1,66 @@
+// Drawing into an 8-bit surface: filled rectangles, lines and triangle outlines
+// at pen size 1, each in one colour index.
+//
+// Coordinates are those of the drawing view: a point (x, y) lands on the surface
+// pixel round(x + origin.x), round(y + origin.y), halves rounding up. Everything
+// is clipped to the clip rectangle (in drawing coordinates, edges included) and
+// to the surface. Far-away coordinates are clipped arithmetically in constant
+// time, without overflow; a line draws exactly the pixels that the same line
+// would draw on an unbounded surface. Nothing here allocates.
+#pragma once
+
+#include "platform/raster/Point.h"
+#include "platform/raster/Rect.h"
+#include "platform/support/SupportDefs.h"
+
+class Raster8 {
+public:
+    // A raster with no surface draws nothing.
+    Raster8() = default;
+    Raster8(uint8* bits, int32 width, int32 height, int32 bytesPerRow);
+
+    // A surface with no bits, a size below 1 or rows shorter than width is
+    // treated as empty. The clip is reset to the whole surface, the origin to 0.
+    void SetSurface(uint8* bits, int32 width, int32 height, int32 bytesPerRow);
+
+    // Where the drawing view's (0, 0) lies on the surface.
+    void SetOrigin(BPoint origin);
+    // The drawing view's bounds, in its own coordinates.
+    void SetClip(BRect clip);
+    // No clip but the surface.
+    void ClearClip();
+
+    // Fills every pixel from (left, top) to (right, bottom), both included.
+    void FillRect(BRect rect, uint8 index);
+    // A one-pixel line from one point to the other, both ends included. The
+    // pixels do not depend on which end comes first.
+    void StrokeLine(BPoint from, BPoint to, uint8 index);
+    // The outline p1-p2, p2-p3, p3-p1.
+    void StrokeTriangle(BPoint p1, BPoint p2, BPoint p3, uint8 index);
+
+    uint8* Bits() const { return fBits; }
+    int32 Width() const { return fWidth; }
+    int32 Height() const { return fHeight; }
+    int32 BytesPerRow() const { return fBytesPerRow; }
+    // The pixels that may be drawn, in surface coordinates; invalid when none.
+    BRect ClipBounds() const;
+
+private:
+    void UpdateClip();
+    void Plot(int64 x, int64 y, uint8 index);
+    void Line(int64 x0, int64 y0, int64 x1, int64 y1, uint8 index);
+
+    uint8* fBits = nullptr;
+    int32 fWidth = 0;
+    int32 fHeight = 0;
+    int32 fBytesPerRow = 0;
+    double fOriginX = 0.0;
+    double fOriginY = 0.0;
+    bool fHasClip = false;
+    BRect fClip;
+    // Drawable pixels in surface coordinates, edges included; empty when x0 > x1.
+    int64 fClipX0 = 0;
+    int64 fClipY0 = 0;
+    int64 fClipX1 = -1;
+    int64 fClipY1 = -1;
+};
