@@ -35,6 +35,7 @@ constexpr int32 B_URGENT_PRIORITY = 110;
 constexpr int32 B_REAL_TIME_PRIORITY = 120;
 
 constexpr int32 B_SYSTEM_TIMEBASE = 0;
+constexpr bigtime_t B_INFINITE_TIMEOUT = INT64_MAX;
 
 // Creates a suspended thread that will run func(data) once resume_thread starts
 // it. Returns its id (greater than 0), or B_BAD_VALUE for no function,
