@@ -1,0 +1,46 @@
+// The application object: the process's one main loop.
+#pragma once
+
+#include <string>
+
+#include "platform/app/Looper.h"
+#include "platform/support/SupportDefs.h"
+
+class BWindow;
+
+class BApplication : public BLooper {
+public:
+    // Main thread. The signature must start with "application/" (else InitCheck
+    // gives B_BAD_VALUE); a second live application gives B_NOT_ALLOWED and
+    // does not become be_app.
+    explicit BApplication(const char* signature);
+    BApplication(const char* signature, status_t* error);
+    // Deletes the windows that are left.
+    ~BApplication() override;
+
+    status_t InitCheck() const { return fInitStatus; }
+    const char* Signature() const { return fSignature.c_str(); }
+
+    // Runs the main loop until Quit; then deletes the windows that are left.
+    // Returns the main thread's id.
+    virtual thread_id Run();
+    // Ends Run's loop (any thread; also before Run, which then returns at once).
+    void Quit() override;
+    // Asks every window's QuitRequested, in order, and quits each that agrees;
+    // true when all did.
+    bool QuitRequested() override;
+
+    void MessageReceived(BMessage* message) override;
+
+    // Windows in the order they were created, quitting ones left out. Any thread.
+    int32 CountWindows() const;
+    BWindow* WindowAt(int32 index) const;
+
+private:
+    std::string fSignature;
+    status_t fInitStatus = B_OK;
+    bool fQuitRequested = false;
+    bool fAsking = false;
+};
+
+extern BApplication* be_app;

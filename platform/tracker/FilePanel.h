@@ -1,0 +1,78 @@
+// The open and save panels: a file dialog that does not block its window.
+//
+// Replies go to the target as copies of the panel's message: an open panel adds
+// one entry_ref "refs" per chosen file, a save panel the entry_ref "directory"
+// and the string "name". Whenever the panel closes, after a choice too, it
+// sends B_CANCEL; deleting it sends nothing.
+#pragma once
+
+#include <string>
+
+#include "platform/app/Messenger.h"
+#include "platform/support/SupportDefs.h"
+
+class BMessage;
+class BRefFilter;
+class QFileDialog;
+struct entry_ref;
+
+enum file_panel_mode : uint32 {
+    B_OPEN_PANEL = 0,
+    B_SAVE_PANEL = 1,
+};
+
+class BFilePanel {
+public:
+    // Main thread. The panel takes over target and message (both may be null:
+    // then it sends to be_app, with B_REFS_RECEIVED or B_SAVE_REQUESTED). A null
+    // directory starts in the current directory. Node flavours, the filter and
+    // modal are accepted and ignored; the panel is never modal.
+    BFilePanel(file_panel_mode mode = B_OPEN_PANEL, BMessenger* target = nullptr,
+               const entry_ref* directory = nullptr, uint32 nodeFlavors = 0,
+               bool allowMultipleSelection = true, BMessage* message = nullptr,
+               BRefFilter* filter = nullptr, bool modal = false, bool hideWhenDone = true);
+    virtual ~BFilePanel();
+
+    BFilePanel(const BFilePanel&) = delete;
+    BFilePanel& operator=(const BFilePanel&) = delete;
+
+    void Show();
+    void Hide();
+    bool IsShowing() const;
+
+    file_panel_mode PanelMode() const { return fMode; }
+    void SetTarget(BMessenger target);
+    BMessenger Target() const { return fTarget; }
+    // Takes over message; null restores the default code.
+    void SetMessage(BMessage* message);
+    void SetPanelDirectory(const char* path);
+    // The directory the panel shows, as a path.
+    const char* PanelDirectory() const { return fDirectory.c_str(); }
+    bool AllowsMultipleSelection() const { return fMultiple; }
+    bool HidesWhenDone() const { return fHideWhenDone; }
+
+    // What the user does, also reachable from the test hook. Each sends its
+    // reply, and closes the panel when it hides when done.
+    // Open panel: the chosen files (absolute paths); empty sends nothing.
+    void ChooseFiles(const char* const* paths, int32 count);
+    // Save panel: the directory and the typed name.
+    void ChooseName(const char* directory, const char* name);
+    // Closes the panel as its Cancel button or close box does.
+    void Cancel();
+
+    // Platform use only: the dialog.
+    QFileDialog* Dialog() const { return fDialog; }
+
+private:
+    void Closed();
+    void Send(BMessage* reply);
+
+    file_panel_mode fMode;
+    BMessenger fTarget;
+    BMessage* fMessage = nullptr;
+    std::string fDirectory;
+    bool fMultiple;
+    bool fHideWhenDone;
+    bool fShowing = false;
+    QFileDialog* fDialog = nullptr;
+};
