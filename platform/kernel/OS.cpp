@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <deque>
 #include <new>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -34,11 +36,21 @@ struct ThreadRecord : WaitChannel {
     std::shared_ptr<WaitChannel> waitingOn;  // guarded by waitMutex
 };
 
+struct Death {
+    thread_id id;
+    status_t exitValue;
+};
+
 struct Registry {
     std::mutex mutex;
     std::unordered_map<thread_id, std::shared_ptr<ThreadRecord>> threads;
+    // Exit values of ended threads nobody has waited for yet, newest last;
+    // bounded so that threads never waited for cost nothing in the long run.
+    std::deque<Death> deaths;
     thread_id nextId = 1;
 };
+
+constexpr size_t kMaxDeaths = 1024;
 
 // Never destroyed: threads may still use it while the process exits.
 Registry& TheRegistry() {
@@ -68,6 +80,11 @@ void MarkEnded(const std::shared_ptr<ThreadRecord>& record, status_t exitValue) 
         // kill_thread after the first returned finds no thread.
         std::lock_guard guard(registry.mutex);
         registry.threads.erase(record->id);
+        if (record->spawned) {
+            if (registry.deaths.size() == kMaxDeaths)
+                registry.deaths.pop_front();
+            registry.deaths.push_back(Death{record->id, exitValue});
+        }
     }
     {
         std::lock_guard guard(record->mutex);
@@ -101,6 +118,20 @@ ThreadRecord& Current() {
         tCurrent.record = std::move(record);
     }
     return *tCurrent.record;
+}
+
+// Takes an ended thread's exit value, which only one waiter gets.
+std::optional<status_t> TakeDeath(thread_id id) {
+    Registry& registry = TheRegistry();
+    std::lock_guard guard(registry.mutex);
+    for (auto it = registry.deaths.begin(); it != registry.deaths.end(); ++it) {
+        if (it->id == id) {
+            const status_t value = it->exitValue;
+            registry.deaths.erase(it);
+            return value;
+        }
+    }
+    return std::nullopt;
 }
 
 void Wake(ThreadRecord& record) {
@@ -252,8 +283,15 @@ status_t kill_thread(thread_id thread) {
 
 status_t wait_for_thread(thread_id thread, status_t* exitValue) {
     std::shared_ptr<ThreadRecord> record = Find(thread);
-    if (!record)
-        return B_BAD_THREAD_ID;
+    if (!record) {
+        // It may have ended before anyone waited.
+        std::optional<status_t> value = TakeDeath(thread);
+        if (!value)
+            return B_BAD_THREAD_ID;
+        if (exitValue != nullptr)
+            *exitValue = *value;
+        return B_OK;
+    }
     if (record.get() == &Current())
         return B_NOT_ALLOWED;
     std::unique_lock lock(record->mutex);
@@ -265,6 +303,8 @@ status_t wait_for_thread(thread_id thread, status_t* exitValue) {
         lock, record, [&] { return record->state == ThreadState::Ended; }, B_INFINITE_TIMEOUT);
     if (exitValue != nullptr)
         *exitValue = record->exitValue;
+    lock.unlock();
+    TakeDeath(thread);
     return B_OK;
 }
 

@@ -54,8 +54,10 @@ status_t resume_thread(thread_id thread);
 status_t kill_thread(thread_id thread);
 
 // Waits until the thread has ended (resuming it if it is suspended) and gives
-// the value its function returned, or B_INTERRUPTED when it was killed.
-// B_BAD_THREAD_ID for an unknown or ended id, B_NOT_ALLOWED for oneself.
+// the value its function returned, or B_INTERRUPTED when it was killed. A
+// thread that ended before anyone waited still gives its value, once (the
+// last 1024 such threads are remembered). B_BAD_THREAD_ID for an unknown id or
+// one already waited for, B_NOT_ALLOWED for oneself.
 status_t wait_for_thread(thread_id thread, status_t* exitValue);
 
 // The id of the calling thread for a null name (every thread has one, the

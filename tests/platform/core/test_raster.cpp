@@ -1,0 +1,293 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/raster/Raster8.h"
+
+namespace {
+
+constexpr uint8 kPad = 0xEE;  // bytes past each row's width must never change
+
+// A surface with padded rows, shown as text: '.' for 0, '#' for 1.
+struct Surface {
+    int32 width, height, bytesPerRow;
+    std::vector<uint8> bits;
+    Raster8 raster;
+
+    Surface(int32 w, int32 h, int32 pad = 3)
+        : width(w), height(h), bytesPerRow(w + pad), bits(size_t(h) * (w + pad), 0) {
+        for (int32 y = 0; y < h; ++y)
+            for (int32 x = w; x < bytesPerRow; ++x)
+                bits[size_t(y) * bytesPerRow + x] = kPad;
+        raster.SetSurface(bits.data(), w, h, bytesPerRow);
+    }
+    uint8 At(int32 x, int32 y) const { return bits[size_t(y) * bytesPerRow + x]; }
+    std::string Art() const {
+        std::string art;
+        for (int32 y = 0; y < height; ++y) {
+            for (int32 x = 0; x < width; ++x)
+                art += At(x, y) == 0 ? '.' : At(x, y) == 1 ? '#' : '?';
+            art += '\n';
+        }
+        return art;
+    }
+    bool PaddingIntact() const {
+        for (int32 y = 0; y < height; ++y)
+            for (int32 x = width; x < bytesPerRow; ++x)
+                if (bits[size_t(y) * bytesPerRow + x] != kPad)
+                    return false;
+        return true;
+    }
+};
+
+std::string Lines(std::initializer_list<const char*> rows) {
+    std::string art;
+    for (const char* row : rows)
+        art += std::string(row) + '\n';
+    return art;
+}
+
+const std::string kEmpty = Lines({"..........", "..........", "..........", "..........",
+                                  "..........", "..........", "..........", ".........."});
+
+constexpr float kFar = 1048576.0f;  // 2^20
+
+TEST(RasterTest, GoldenFrames) {
+    const struct {
+        const char* name;
+        std::function<void(Raster8&)> draw;
+        std::string expected;
+    } cases[] = {
+        {"one-pixel rectangle", [](Raster8& r) { r.FillRect(BRect(3, 2, 3, 2), 1); },
+         Lines({"..........", "..........", "...#......", "..........", "..........", "..........",
+                "..........", ".........."})},
+        {"rectangle with both corners included",
+         [](Raster8& r) { r.FillRect(BRect(1, 1, 4, 3), 1); },
+         Lines({"..........", ".####.....", ".####.....", ".####.....", "..........", "..........",
+                "..........", ".........."})},
+        {"rectangles crossing the edges",
+         [](Raster8& r) {
+             r.FillRect(BRect(-5, -5, 1, 1), 1);
+             r.FillRect(BRect(8, 6, 100, 100), 1);
+         },
+         Lines({"##........", "##........", "..........", "..........", "..........", "..........",
+                "........##", "........##"})},
+        {"rectangle covering everything from far away",
+         [](Raster8& r) { r.FillRect(BRect(-1e30f, -kFar, 1e30f, kFar), 1); },
+         Lines({"##########", "##########", "##########", "##########", "##########", "##########",
+                "##########", "##########"})},
+        {"rectangles far outside, inverted or not a number",
+         [](Raster8& r) {
+             r.FillRect(BRect(kFar, kFar, kFar + 5, kFar + 5), 1);
+             r.FillRect(BRect(-kFar, 2, -kFar + 3, 4), 1);
+             r.FillRect(BRect(5, 5, 2, 6), 1);
+             r.FillRect(BRect(NAN, 0, 5, 5), 1);
+         },
+         kEmpty},
+        {"rounding: halves go up",
+         [](Raster8& r) {
+             r.FillRect(BRect(0.5f, 0.4f, 0.5f, 0.4f), 1);
+             r.FillRect(BRect(2.49f, 2.5f, 2.49f, 2.5f), 1);
+         },
+         Lines({".#........", "..........", "..........", "..#.......", "..........", "..........",
+                "..........", ".........."})},
+        {"horizontal, vertical and diagonal lines",
+         [](Raster8& r) {
+             r.StrokeLine(BPoint(1, 0), BPoint(8, 0), 1);
+             r.StrokeLine(BPoint(9, 7), BPoint(9, 2), 1);
+             r.StrokeLine(BPoint(0, 1), BPoint(6, 7), 1);
+         },
+         Lines({".########.", "#.........", ".#.......#", "..#......#", "...#.....#", "....#....#",
+                ".....#...#", "......#..#"})},
+        {"shallow line rounds to the nearest row",
+         [](Raster8& r) { r.StrokeLine(BPoint(0, 0), BPoint(9, 3), 1); },
+         Lines({"##........", "..###.....", ".....###..", "........##", "..........", "..........",
+                "..........", ".........."})},
+        {"steep line, drawn from its lower end",
+         [](Raster8& r) { r.StrokeLine(BPoint(3, 7), BPoint(0, 0), 1); },
+         Lines({"#.........", "#.........", ".#........", ".#........", "..#.......", "..#.......",
+                "...#......", "...#......"})},
+        {"triangle inside",
+         [](Raster8& r) { r.StrokeTriangle(BPoint(1, 1), BPoint(8, 1), BPoint(1, 6), 1); },
+         Lines({"..........", ".########.", ".#....##..", ".#...#....", ".#..#.....", ".###......",
+                ".#........", ".........."})},
+        {"triangle crossing the edges",
+         [](Raster8& r) { r.StrokeTriangle(BPoint(-2, -2), BPoint(5, -2), BPoint(-2, 3), 1); },
+         Lines({"..#.......", ".#........", "#.........", "..........", "..........", "..........",
+                "..........", ".........."})},
+        {"triangle far outside",
+         [](Raster8& r) {
+             r.StrokeTriangle(BPoint(kFar, kFar), BPoint(kFar + 10, kFar), BPoint(kFar, kFar + 9),
+                              1);
+             r.StrokeTriangle(BPoint(-kFar, -kFar), BPoint(kFar, -kFar), BPoint(kFar, -1), 1);
+         },
+         kEmpty},
+        {"far ends whose lines cross the surface",
+         [](Raster8& r) {
+             r.StrokeLine(BPoint(-kFar, 1), BPoint(kFar, 1), 1);
+             r.StrokeTriangle(BPoint(-kFar, -kFar + 3), BPoint(kFar, kFar + 3), BPoint(kFar, 2), 1);
+         },
+         Lines({"..........", "##########", "..........", "#.........", ".#........", "..#.......",
+                "...#......", "....#....."})},
+        {"degenerate triangle is a point",
+         [](Raster8& r) { r.StrokeTriangle(BPoint(4, 4), BPoint(4, 4), BPoint(4, 4), 1); },
+         Lines({"..........", "..........", "..........", "..........", "....#.....", "..........",
+                "..........", ".........."})},
+        {"infinite and not-a-number corners draw nothing",
+         [](Raster8& r) {
+             const float inf = std::numeric_limits<float>::infinity();
+             r.StrokeTriangle(BPoint(1, 1), BPoint(NAN, 1), BPoint(1, 6), 1);
+             r.StrokeLine(BPoint(1, 1), BPoint(1, NAN), 1);
+             r.StrokeLine(BPoint(-inf, -inf), BPoint(-inf, inf), 1);
+         },
+         kEmpty},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Surface s(10, 8);
+        c.draw(s.raster);
+        EXPECT_EQ(s.Art(), c.expected);
+        EXPECT_TRUE(s.PaddingIntact());
+    }
+}
+
+TEST(RasterTest, ClipToADrawingViewSmallerThanTheSurface) {
+    Surface s(10, 8);
+    // A view whose (0, 0) sits at (2, 1) of the surface and whose bounds are 0..5 by 0..4.
+    s.raster.SetOrigin(BPoint(2, 1));
+    s.raster.SetClip(BRect(0, 0, 5, 4));
+    EXPECT_EQ(s.raster.ClipBounds(), BRect(2, 1, 7, 5));
+    s.raster.FillRect(BRect(-100, -100, 100, 100), 1);
+    EXPECT_EQ(s.Art(), Lines({"..........", "..######..", "..######..", "..######..", "..######..",
+                              "..######..", "..........", ".........."}));
+
+    Surface t(10, 8);
+    t.raster.SetOrigin(BPoint(2, 1));
+    t.raster.SetClip(BRect(0, 0, 5, 4));
+    t.raster.FillRect(BRect(0, 0, 0, 0), 1);
+    t.raster.StrokeLine(BPoint(-3, 4), BPoint(20, 4), 1);
+    t.raster.StrokeTriangle(BPoint(3, 1), BPoint(kFar, 1), BPoint(3, -kFar), 1);
+    EXPECT_EQ(t.Art(), Lines({"..........", "..#..#....", ".....###..", "..........", "..........",
+                              "..######..", "..........", ".........."}));
+
+    // A clip beyond the surface is cut to it; ClearClip restores the whole surface.
+    Surface u(10, 8);
+    u.raster.SetClip(BRect(-50, 6, 50, 50));
+    EXPECT_EQ(u.raster.ClipBounds(), BRect(0, 6, 9, 7));
+    u.raster.ClearClip();
+    EXPECT_EQ(u.raster.ClipBounds(), BRect(0, 0, 9, 7));
+    u.raster.SetClip(BRect(5, 5, 4, 4));
+    u.raster.FillRect(BRect(0, 0, 9, 7), 1);
+    EXPECT_EQ(u.Art(), kEmpty);
+}
+
+TEST(RasterTest, UnusableSurfacesDrawNothing) {
+    std::vector<uint8> bits(64, 0);
+    const struct {
+        uint8* bits;
+        int32 width, height, bytesPerRow;
+    } cases[] = {{nullptr, 8, 8, 8},
+                 {bits.data(), 0, 8, 8},
+                 {bits.data(), 8, -1, 8},
+                 {bits.data(), 8, 8, 4}};
+    for (const auto& c : cases) {
+        Raster8 raster(c.bits, c.width, c.height, c.bytesPerRow);
+        EXPECT_FALSE(raster.ClipBounds().IsValid());
+        raster.FillRect(BRect(0, 0, 7, 7), 1);
+        raster.StrokeTriangle(BPoint(0, 0), BPoint(7, 0), BPoint(0, 7), 1);
+    }
+    Raster8 none;
+    none.FillRect(BRect(0, 0, 7, 7), 1);
+    EXPECT_EQ(std::count(bits.begin(), bits.end(), 0), 64);
+}
+
+// The line's own definition, pixel by pixel along its major axis, for the
+// major positions inside the clip only, so that far-away lines stay cheap.
+void ReferenceLine(std::vector<uint8>& bits, int32 bytesPerRow, int64 cx0, int64 cy0, int64 cx1,
+                   int64 cy1, int64 x0, int64 y0, int64 x1, int64 y1) {
+    const bool xMajor = std::llabs(x1 - x0) >= std::llabs(y1 - y0);
+    int64 M0 = xMajor ? x0 : y0, m0 = xMajor ? y0 : x0;
+    int64 M1 = xMajor ? x1 : y1, m1 = xMajor ? y1 : x1;
+    if (M0 > M1) {
+        std::swap(M0, M1);
+        std::swap(m0, m1);
+    }
+    const int64 aM = M1 - M0, sm = m1 >= m0 ? 1 : -1, am = (m1 - m0) * sm;
+    const int64 lo = std::max(M0, xMajor ? cx0 : cy0), hi = std::min(M1, xMajor ? cx1 : cy1);
+    for (int64 M = lo; M <= hi; ++M) {
+        const __int128 i = M - M0;
+        const int64 f = aM == 0 ? 0 : int64((2 * i * am + aM) / (2 * __int128(aM)));
+        const int64 m = m0 + sm * f;
+        const int64 x = xMajor ? M : m, y = xMajor ? m : M;
+        if (x >= cx0 && x <= cx1 && y >= cy0 && y <= cy1)
+            bits[size_t(y) * bytesPerRow + x] = 1;
+    }
+}
+
+TEST(RasterTest, ClippedLinesMatchTheirUnclippedDefinition) {
+    std::mt19937 random(1984);
+    auto coordinate = [&](int kind) -> int64 {
+        switch (kind) {
+            case 0:
+                return std::uniform_int_distribution<int64>(-20, 60)(random);
+            case 1:
+                return std::uniform_int_distribution<int64>(-(1 << 20), 1 << 20)(random);
+            default:
+                return std::uniform_int_distribution<int64>(-2147483647, 2147483647)(random);
+        }
+    };
+    for (int n = 0; n < 3000; ++n) {
+        Surface s(37, 23);
+        const int kind = n % 3;
+        const int64 x0 = coordinate(kind), y0 = coordinate(0);
+        const int64 x1 = coordinate(n % 5 == 0 ? 2 : 0), y1 = coordinate(kind);
+        const bool clip = n % 2 == 0;
+        const int64 cx0 = clip ? 5 : 0, cy0 = clip ? 3 : 0, cx1 = clip ? 30 : 36,
+                    cy1 = clip ? 17 : 22;
+        if (clip)
+            s.raster.SetClip(BRect(cx0, cy0, cx1, cy1));
+        // float holds these only approximately; use the pixels it actually holds.
+        const auto fx0 = float(x0), fy0 = float(y0), fx1 = float(x1), fy1 = float(y1);
+        s.raster.StrokeLine(BPoint(fx0, fy0), BPoint(fx1, fy1), 1);
+
+        Surface expected(37, 23);
+        ReferenceLine(expected.bits, expected.bytesPerRow, cx0, cy0, cx1, cy1, int64(fx0),
+                      int64(fy0), int64(fx1), int64(fy1));
+        ASSERT_EQ(s.Art(), expected.Art()) << "line (" << int64(fx0) << ", " << int64(fy0) << ")-("
+                                           << int64(fx1) << ", " << int64(fy1) << ")";
+        ASSERT_TRUE(s.PaddingIntact());
+
+        // Either end first gives the same pixels.
+        Surface reversed(37, 23);
+        if (clip)
+            reversed.raster.SetClip(BRect(cx0, cy0, cx1, cy1));
+        reversed.raster.StrokeLine(BPoint(fx1, fy1), BPoint(fx0, fy0), 1);
+        ASSERT_EQ(reversed.Art(), s.Art());
+    }
+}
+
+TEST(RasterTest, TrianglesCrossingTheEdgesMatchTheSameTriangleDrawnWhole) {
+    // Drawn on a surface large enough to hold it, the window where the small
+    // surface sits must look exactly like the small surface.
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> pick(-15, 40);
+    for (int n = 0; n < 500; ++n) {
+        const BPoint p[3] = {BPoint(pick(random), pick(random)), BPoint(pick(random), pick(random)),
+                             BPoint(pick(random), pick(random))};
+        Surface small(20, 15);
+        small.raster.StrokeTriangle(p[0], p[1], p[2], 1);
+        Surface big(80, 80);
+        big.raster.SetOrigin(BPoint(20, 20));
+        big.raster.StrokeTriangle(p[0], p[1], p[2], 1);
+        for (int32 y = 0; y < 15; ++y)
+            for (int32 x = 0; x < 20; ++x)
+                ASSERT_EQ(small.At(x, y), big.At(x + 20, y + 20)) << "pixel " << x << ", " << y;
+    }
+}
+
+}  // namespace
