@@ -1,0 +1,257 @@
+#include "platform/storage/File.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/storage/Entry.h"
+#include "platform/storage/Path.h"
+#include "platform/support/StatusText.h"
+
+BNode::~BNode() {
+    BNode::Unset();
+}
+
+void BNode::Unset() {
+    if (fFd >= 0)
+        close(fFd);
+    fFd = -1;
+    fStatus = B_NO_INIT;
+}
+
+status_t BNode::GetSize(off_t* size) const {
+    if (size == nullptr)
+        return B_BAD_VALUE;
+    if (fStatus != B_OK)
+        return fStatus;
+    struct stat st;
+    if (fstat(fFd, &st) != 0)
+        return status_from_errno(errno);
+    *size = st.st_size;
+    return B_OK;
+}
+
+status_t BNode::GetPermissions(mode_t* permissions) const {
+    if (permissions == nullptr)
+        return B_BAD_VALUE;
+    if (fStatus != B_OK)
+        return fStatus;
+    struct stat st;
+    if (fstat(fFd, &st) != 0)
+        return status_from_errno(errno);
+    *permissions = st.st_mode & 07777;
+    return B_OK;
+}
+
+status_t BNode::SetPermissions(mode_t permissions) {
+    if (fStatus != B_OK)
+        return fStatus;
+    if (fchmod(fFd, permissions & 07777) != 0)
+        return status_from_errno(errno);
+    return B_OK;
+}
+
+status_t BFile::SetTo(const entry_ref* ref, uint32 openMode) {
+    if (ref == nullptr) {
+        Unset();
+        return fStatus = B_BAD_VALUE;
+    }
+    return SetTo(ref->Path(), openMode);
+}
+
+status_t BFile::SetTo(const BEntry* entry, uint32 openMode) {
+    BPath path;
+    if (entry == nullptr || entry->GetPath(&path) != B_OK) {
+        Unset();
+        return fStatus = B_BAD_VALUE;
+    }
+    return SetTo(path.Path(), openMode);
+}
+
+status_t BFile::SetTo(const char* path, uint32 openMode) {
+    Unset();
+    if (path == nullptr || path[0] == '\0')
+        return fStatus = B_BAD_VALUE;
+    int flags = O_CLOEXEC | O_NONBLOCK;
+    switch (openMode & B_ACCESS_MODE_MASK) {
+        case B_READ_ONLY:
+            flags |= O_RDONLY;
+            break;
+        case B_WRITE_ONLY:
+            flags |= O_WRONLY;
+            break;
+        case B_READ_WRITE:
+            flags |= O_RDWR;
+            break;
+        default:
+            return fStatus = B_BAD_VALUE;
+    }
+    if (openMode & B_CREATE_FILE)
+        flags |= O_CREAT;
+    if ((openMode & B_CREATE_FILE) && (openMode & B_FAIL_IF_EXISTS))
+        flags |= O_EXCL;
+    if (openMode & B_ERASE_FILE)
+        flags |= O_TRUNC;
+    if (openMode & B_OPEN_AT_END)
+        flags |= O_APPEND;
+
+    int fd;
+    do {
+        fd = open(path, flags, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return fStatus = status_from_errno(errno);
+    struct stat st;
+    status_t status = B_OK;
+    if (fstat(fd, &st) != 0)
+        status = status_from_errno(errno);
+    else if (S_ISDIR(st.st_mode))
+        status = B_IS_A_DIRECTORY;
+    if (status != B_OK) {
+        close(fd);
+        return fStatus = status;
+    }
+    // Non-blocking was only for the open itself.
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    fFd = fd;
+    fMode = openMode;
+    return fStatus = B_OK;
+}
+
+bool BFile::IsReadable() const {
+    uint32 access = fMode & B_ACCESS_MODE_MASK;
+    return fStatus == B_OK && (access == B_READ_ONLY || access == B_READ_WRITE);
+}
+
+bool BFile::IsWritable() const {
+    uint32 access = fMode & B_ACCESS_MODE_MASK;
+    return fStatus == B_OK && (access == B_WRITE_ONLY || access == B_READ_WRITE);
+}
+
+ssize_t BFile::Read(void* buffer, size_t size) {
+    if (fStatus != B_OK)
+        return fStatus;
+    if (buffer == nullptr && size > 0)
+        return B_BAD_VALUE;
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = read(fFd, static_cast<char*>(buffer) + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return status_from_errno(errno);
+        if (n == 0)
+            break;
+        done += n;
+    }
+    return static_cast<ssize_t>(done);
+}
+
+ssize_t BFile::Write(const void* buffer, size_t size) {
+    if (fStatus != B_OK)
+        return fStatus;
+    if (buffer == nullptr && size > 0)
+        return B_BAD_VALUE;
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = write(fFd, static_cast<const char*>(buffer) + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return status_from_errno(errno);
+        if (n == 0)
+            return B_IO_ERROR;
+        done += n;
+    }
+    return static_cast<ssize_t>(done);
+}
+
+ssize_t BFile::ReadAt(off_t location, void* buffer, size_t size) {
+    if (fStatus != B_OK)
+        return fStatus;
+    if (location < 0 || (buffer == nullptr && size > 0))
+        return B_BAD_VALUE;
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = pread(fFd, static_cast<char*>(buffer) + done, size - done, location + done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return status_from_errno(errno);
+        if (n == 0)
+            break;
+        done += n;
+    }
+    return static_cast<ssize_t>(done);
+}
+
+ssize_t BFile::WriteAt(off_t location, const void* buffer, size_t size) {
+    if (fStatus != B_OK)
+        return fStatus;
+    if (location < 0 || (buffer == nullptr && size > 0))
+        return B_BAD_VALUE;
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n =
+            pwrite(fFd, static_cast<const char*>(buffer) + done, size - done, location + done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return status_from_errno(errno);
+        if (n == 0)
+            return B_IO_ERROR;
+        done += n;
+    }
+    return static_cast<ssize_t>(done);
+}
+
+off_t BFile::Seek(off_t position, uint32 seekMode) {
+    if (fStatus != B_OK)
+        return fStatus;
+    off_t result = lseek(fFd, position, static_cast<int>(seekMode));
+    if (result < 0)
+        return status_from_errno(errno);
+    return result;
+}
+
+off_t BFile::Position() const {
+    if (fStatus != B_OK)
+        return fStatus;
+    off_t result = lseek(fFd, 0, SEEK_CUR);
+    if (result < 0)
+        return status_from_errno(errno);
+    return result;
+}
+
+status_t BFile::SetSize(off_t size) {
+    if (fStatus != B_OK)
+        return fStatus;
+    if (size < 0)
+        return B_BAD_VALUE;
+    if (ftruncate(fFd, size) != 0)
+        return status_from_errno(errno);
+    return B_OK;
+}
+
+status_t BFile::Sync() {
+    if (fStatus != B_OK)
+        return fStatus;
+    if (fsync(fFd) != 0)
+        return status_from_errno(errno);
+    return B_OK;
+}
+
+status_t BFile::Close() {
+    if (fStatus != B_OK)
+        return fStatus;
+    int result = close(fFd);
+    int error = errno;
+    fFd = -1;
+    fStatus = B_NO_INIT;
+    // The descriptor is gone even when close fails; EINTR is not a lost write.
+    if (result != 0 && error != EINTR)
+        return status_from_errno(error);
+    return B_OK;
+}
