@@ -7,6 +7,7 @@
 // killed while it waits in Lock() ends there, even when the looper is gone.
 #pragma once
 
+#include <atomic>
 #include <memory>
 
 #include "platform/app/Handler.h"
@@ -60,6 +61,9 @@ protected:
     bool IsDispatching() const { return fDispatchDepth > 0; }
     // Stops taking messages: queued and later ones are dropped.
     void StopMessages();
+    // The handler a message posted for `handler` goes to, or null to drop it
+    // (a handler that is no longer the looper's).
+    virtual BHandler* ResolveTarget(const BHandler* handler);
 
 private:
     friend class kvarnel_private::LooperProxy;
@@ -68,5 +72,6 @@ private:
     BLocker fLocker;
     int32 fToken;
     int32 fDispatchDepth = 0;
+    std::atomic<bool> fStopped{false};
     kvarnel_private::LooperProxy* fProxy = nullptr;
 };

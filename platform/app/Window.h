@@ -75,6 +75,9 @@ public:
     // The Qt widget of the content area. Platform use only.
     QWidget* Widget() const;
 
+protected:
+    BHandler* ResolveTarget(const BHandler* handler) override;
+
 private:
     friend class kvarnel_private::WindowWidget;
     friend class BView;

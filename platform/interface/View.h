@@ -14,6 +14,7 @@
 #include "platform/app/Handler.h"
 #include "platform/raster/GraphicsDefs.h"
 #include "platform/raster/Point.h"
+#include "platform/raster/Raster8.h"
 #include "platform/raster/Rect.h"
 #include "platform/support/SupportDefs.h"
 
@@ -21,7 +22,6 @@ class BBitmap;
 class BWindow;
 class QPainter;
 class QWidget;
-class Raster8;
 
 namespace kvarnel_private {
 class ViewWidget;
@@ -106,7 +106,8 @@ public:
     void FillRect(BRect rect, ::pattern p = B_SOLID_HIGH);
     void StrokeLine(BPoint start, BPoint end, ::pattern p = B_SOLID_HIGH);
     void StrokeTriangle(BPoint p1, BPoint p2, BPoint p3, ::pattern p = B_SOLID_HIGH);
-    // Places the bitmap's top left corner at the pen, or at `where`.
+    // On screen, inside Draw: places the bitmap's top left corner at the pen, or
+    // at `where`, clipped to the area being updated.
     void DrawBitmap(const BBitmap* bitmap);
     void DrawBitmap(const BBitmap* bitmap, BPoint where);
     // Returns once all drawing asked for so far is done.
@@ -133,7 +134,11 @@ private:
     void ParentResized(float dw, float dh);
     void SyncWidgetGeometry();
     void Paint(QPainter* painter, BRect update);
-    bool BitmapRaster(Raster8& raster);
+    // The raster over the bitmap's pixels, set up for this view; null when the
+    // view is not in a bitmap.
+    Raster8* BitmapRaster();
+    void ForgetRaster();
+    uint8 PatternIndex(const ::pattern& p);
     rgb_color PatternColor(const ::pattern& p) const;
 
     kvarnel_private::ViewWidget* fWidget = nullptr;
@@ -151,4 +156,8 @@ private:
     float fPenSize = 1.0f;
     BPoint fPenLocation;
     QPainter* fPainter = nullptr;
+    Raster8 fRaster;
+    bool fRasterReady = false;
+    rgb_color fIndexColor = {0, 0, 0, 255};  // the colour fIndex was looked up for
+    uint8 fIndex = 0;
 };

@@ -1,0 +1,97 @@
+#include "platform/app/Application.h"
+
+#include <strings.h>
+
+#include <QCoreApplication>
+
+#include "platform/app/AppDefs.h"
+#include "platform/app/QtBridge.h"
+#include "platform/app/Window.h"
+#include "platform/app/WindowList.h"
+#include "platform/kernel/OS.h"
+#include "platform/support/Message.h"
+
+using namespace kvarnel_private;
+
+BApplication* be_app = nullptr;
+
+namespace {
+
+// Deletes every window that is still there, each with its lock held.
+void DeleteWindows() {
+    while (BWindow* window = WindowList::At(0)) {
+        window->Lock();
+        delete window;
+    }
+}
+
+}  // namespace
+
+BApplication::BApplication(const char* signature) : BApplication(signature, nullptr) {}
+
+BApplication::BApplication(const char* signature, status_t* error)
+    : BLooper(signature), fSignature(signature ? signature : "") {
+    if (signature == nullptr || strncasecmp(signature, "application/", 12) != 0 ||
+        fSignature.size() == 12)
+        fInitStatus = B_BAD_VALUE;
+    else if (be_app != nullptr)
+        fInitStatus = B_NOT_ALLOWED;
+    if (be_app == nullptr)
+        be_app = this;
+    if (error != nullptr)
+        *error = fInitStatus;
+}
+
+BApplication::~BApplication() {
+    if (be_app == this) {
+        DeleteWindows();
+        be_app = nullptr;
+    }
+}
+
+thread_id BApplication::Run() {
+    if (!fQuitRequested)
+        QCoreApplication::exec();
+    // Windows that quit during the last event are deleted by now or here.
+    QCoreApplication::sendPostedEvents();
+    DeleteWindows();
+    return find_thread(nullptr);
+}
+
+void BApplication::Quit() {
+    fQuitRequested = true;
+    QCoreApplication::exit(0);
+}
+
+bool BApplication::QuitRequested() {
+    // A window's QuitRequested may post another quit request; it is answered by
+    // this round.
+    if (fAsking)
+        return false;
+    fAsking = true;
+    bool all = true;
+    for (int32 i = 0; BWindow* window = WindowList::At(i);) {
+        window->Lock();
+        if (window->QuitRequested()) {
+            window->Quit();
+        } else {
+            window->Unlock();
+            all = false;
+            i++;
+        }
+    }
+    fAsking = false;
+    return all;
+}
+
+void BApplication::MessageReceived(BMessage* message) {
+    BLooper::MessageReceived(message);
+}
+
+int32 BApplication::CountWindows() const {
+    return WindowList::Count();
+}
+
+BWindow* BApplication::WindowAt(int32 index) const {
+    return WindowList::At(index);
+}

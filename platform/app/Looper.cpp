@@ -1,0 +1,158 @@
+#include "platform/app/Looper.h"
+
+#include <mutex>
+#include <unordered_map>
+
+#include "platform/app/AppDefs.h"
+#include "platform/app/QtBridge.h"
+#include "platform/support/Message.h"
+
+using namespace kvarnel_private;
+
+namespace {
+
+// Token -> looper, so that messengers and other threads never hold a pointer to
+// a looper that may be gone. Posting happens under the mutex, and a looper
+// leaves the map before its proxy is deleted.
+std::mutex gRegistryMutex;
+std::unordered_map<int32, BLooper*> gRegistry;
+int32 gNextToken = 1;
+
+}  // namespace
+
+BLooper::BLooper(const char* name) : BHandler(name) {
+    EnsureQtApplication();
+    SetLooper(this);
+    fProxy = new LooperProxy(this);
+    std::lock_guard<std::mutex> guard(gRegistryMutex);
+    fToken = gNextToken++;
+    gRegistry[fToken] = this;
+}
+
+BLooper::~BLooper() {
+    {
+        std::lock_guard<std::mutex> guard(gRegistryMutex);
+        gRegistry.erase(fToken);
+    }
+    fProxy->looper = nullptr;
+    // Pending messages die with the proxy.
+    delete fProxy;
+}
+
+bool BLooper::Lock() {
+    return fLocker.Lock();
+}
+
+void BLooper::Unlock() {
+    fLocker.Unlock();
+}
+
+bool BLooper::IsLocked() const {
+    return fLocker.IsLocked();
+}
+
+thread_id BLooper::LockingThread() const {
+    return fLocker.LockingThread();
+}
+
+int32 BLooper::CountLocks() const {
+    return fLocker.CountLocks();
+}
+
+status_t BLooper::PostMessage(uint32 what) {
+    BMessage message(what);
+    return PostMessage(&message, nullptr);
+}
+
+status_t BLooper::PostMessage(BMessage* message) {
+    return PostMessage(message, nullptr);
+}
+
+status_t BLooper::PostMessage(BMessage* message, BHandler* handler) {
+    return PostToToken(fToken, message, handler);
+}
+
+status_t BLooper::PostToToken(int32 token, BMessage* message, BHandler* handler) {
+    if (message == nullptr)
+        return B_BAD_VALUE;
+    auto copy = std::make_unique<BMessage>(*message);
+    std::lock_guard<std::mutex> guard(gRegistryMutex);
+    auto it = gRegistry.find(token);
+    if (it == gRegistry.end())
+        return B_BAD_VALUE;
+    BLooper* looper = it->second;
+    if (looper->fStopped.load())
+        return B_ERROR;
+    QCoreApplication::postEvent(looper->fProxy, new MessageEvent(std::move(copy), handler));
+    return B_OK;
+}
+
+void BLooper::DispatchMessage(BMessage* message, BHandler* target) {
+    if (message->what == B_QUIT_REQUESTED && target == this) {
+        if (QuitRequested())
+            Quit();
+        return;
+    }
+    (target ? target : this)->MessageReceived(message);
+}
+
+bool BLooper::QuitRequested() {
+    return true;
+}
+
+void BLooper::Quit() {
+    StopMessages();
+    if (IsMainThread() && fDispatchDepth == 0) {
+        delete this;
+        return;
+    }
+    PostQuitLooper(fToken);
+    if (!IsMainThread() && IsLocked())
+        Unlock();
+}
+
+void BLooper::StopMessages() {
+    fStopped.store(true);
+}
+
+BHandler* BLooper::ResolveTarget(const BHandler* handler) {
+    if (handler == nullptr || handler == this)
+        return this;
+    return nullptr;
+}
+
+namespace kvarnel_private {
+
+void LooperAccess::Enter(BLooper* looper) {
+    looper->Lock();
+    looper->fDispatchDepth++;
+}
+
+void LooperAccess::Leave(BLooper* looper) {
+    looper->fDispatchDepth--;
+    looper->Unlock();
+}
+
+void LooperAccess::Dispatch(BLooper* looper, BMessage* message, const BHandler* handler) {
+    // The proxy's event already holds the lock (see KitApplication::notify).
+    BHandler* target = looper->ResolveTarget(handler);
+    if (target != nullptr)
+        looper->DispatchMessage(message, target);
+}
+
+bool LooperAccess::Stopped(BLooper* looper) {
+    return looper->fStopped.load();
+}
+
+BLooper* LooperAccess::Find(int32 token) {
+    std::lock_guard<std::mutex> guard(gRegistryMutex);
+    auto it = gRegistry.find(token);
+    return it == gRegistry.end() ? nullptr : it->second;
+}
+
+bool LooperAccess::Alive(int32 token) {
+    std::lock_guard<std::mutex> guard(gRegistryMutex);
+    return gRegistry.count(token) != 0;
+}
+
+}  // namespace kvarnel_private

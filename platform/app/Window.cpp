@@ -1,0 +1,275 @@
+#include "platform/app/Window.h"
+
+#include <QCloseEvent>
+#include <QResizeEvent>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/app/QtBridge.h"
+#include "platform/app/WindowList.h"
+#include "platform/interface/View.h"
+#include "platform/support/Message.h"
+
+using namespace kvarnel_private;
+
+namespace {
+
+int Pixels(float units) {
+    return std::max(1, static_cast<int>(std::lround(units)) + 1);
+}
+
+bool Contains(const BView* root, const BHandler* handler) {
+    if (root == handler)
+        return true;
+    for (int32 i = 0; i < root->CountChildren(); i++) {
+        if (Contains(root->ChildAt(i), handler))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+namespace kvarnel_private {
+
+WindowWidget::WindowWidget(BWindow* window) : window(window) {}
+
+bool WindowWidget::event(QEvent* event) {
+    return QWidget::event(event);
+}
+
+void WindowWidget::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (window != nullptr)
+        window->ContentResized(event->size().width(), event->size().height());
+}
+
+void WindowWidget::closeEvent(QCloseEvent* event) {
+    // The window decides; it closes by quitting, never by Qt alone.
+    event->ignore();
+    if (window != nullptr && !window->fQuitting && window->QuitRequested())
+        window->Quit();
+}
+
+void WindowWidget::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || window == nullptr)
+        return;
+    if (isMaximized() && (window->Flags() & B_NOT_RESIZABLE)) {
+        // A window that cannot be resized zooms between its size limits instead.
+        QTimer::singleShot(0, this, [this] {
+            setWindowState(windowState() & ~Qt::WindowMaximized);
+            if (window != nullptr)
+                window->Zoom();
+        });
+    }
+}
+
+}  // namespace kvarnel_private
+
+BWindow::BWindow(BRect frame, const char* title, window_type type, uint32 flags, uint32)
+    : BLooper(title), fType(type), fFlags(flags) {
+    fWidget = new WindowWidget(this);
+    fWidget->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                            Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    fWidget->setWindowTitle(QString::fromUtf8(title ? title : ""));
+    fWidget->setAttribute(Qt::WA_DeleteOnClose, false);
+    const int w = Pixels(frame.Width());
+    const int h = Pixels(frame.Height());
+    fBounds = BRect(0.0f, 0.0f, static_cast<float>(w - 1), static_cast<float>(h - 1));
+    fWidget->move(static_cast<int>(std::lround(frame.left)),
+                  static_cast<int>(std::lround(frame.top)));
+    fWidget->resize(w, h);
+    ApplyLimits();
+    WindowList::Add(this);
+}
+
+BWindow::~BWindow() {
+    WindowList::Remove(this);
+    StopMessages();
+    fQuitting = true;
+    // From here on no event of the widget takes the lock or reaches a hook.
+    fWidget->window = nullptr;
+    while (!fChildren.empty())
+        delete fChildren.back();
+    delete fWidget;
+    fWidget = nullptr;
+}
+
+void BWindow::MessageReceived(BMessage* message) {
+    BLooper::MessageReceived(message);
+}
+
+bool BWindow::QuitRequested() {
+    return true;
+}
+
+void BWindow::FrameResized(float, float) {}
+
+void BWindow::Quit() {
+    if (fQuitting && !IsMainThread())
+        return;
+    fQuitting = true;
+    WindowList::Remove(this);
+    if (IsMainThread())
+        fWidget->hide();
+    BLooper::Quit();
+}
+
+void BWindow::Show() {
+    fWidget->show();
+}
+
+void BWindow::Hide() {
+    fWidget->hide();
+}
+
+bool BWindow::IsHidden() const {
+    return fWidget->isHidden();
+}
+
+const char* BWindow::Title() const {
+    return Name();
+}
+
+void BWindow::SetTitle(const char* title) {
+    SetName(title);
+    fWidget->setWindowTitle(QString::fromUtf8(title ? title : ""));
+}
+
+BRect BWindow::Frame() const {
+    const QPoint p = fWidget->pos();
+    return fBounds.OffsetByCopy(static_cast<float>(p.x()), static_cast<float>(p.y()));
+}
+
+BRect BWindow::Bounds() const {
+    return fBounds;
+}
+
+void BWindow::MoveTo(float x, float y) {
+    fWidget->move(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+}
+
+void BWindow::ResizeTo(float width, float height) {
+    width = std::clamp(width, fMinWidth, std::max(fMinWidth, fMaxWidth));
+    height = std::clamp(height, fMinHeight, std::max(fMinHeight, fMaxHeight));
+    const int w = Pixels(width);
+    const int h = Pixels(height);
+    if (fFlags & B_NOT_RESIZABLE)
+        fWidget->setFixedSize(w, h);
+    else
+        fWidget->resize(w, h);
+    // The platform may deliver its resize event later, or not at all while
+    // hidden; the hook must follow the call itself.
+    Lock();
+    ContentResized(w, h);
+    Unlock();
+}
+
+void BWindow::ResizeBy(float dw, float dh) {
+    ResizeTo(fBounds.Width() + dw, fBounds.Height() + dh);
+}
+
+void BWindow::SetSizeLimits(float minWidth, float maxWidth, float minHeight, float maxHeight) {
+    fMinWidth = std::max(0.0f, minWidth);
+    fMaxWidth = std::max(fMinWidth, maxWidth);
+    fMinHeight = std::max(0.0f, minHeight);
+    fMaxHeight = std::max(fMinHeight, maxHeight);
+    ApplyLimits();
+    const float w = std::clamp(fBounds.Width(), fMinWidth, fMaxWidth);
+    const float h = std::clamp(fBounds.Height(), fMinHeight, fMaxHeight);
+    if (w != fBounds.Width() || h != fBounds.Height())
+        ResizeTo(w, h);
+}
+
+void BWindow::GetSizeLimits(float* minWidth, float* maxWidth, float* minHeight,
+                            float* maxHeight) const {
+    if (minWidth)
+        *minWidth = fMinWidth;
+    if (maxWidth)
+        *maxWidth = fMaxWidth;
+    if (minHeight)
+        *minHeight = fMinHeight;
+    if (maxHeight)
+        *maxHeight = fMaxHeight;
+}
+
+void BWindow::Zoom() {
+    const bool atLargest = fBounds.Width() >= fMaxWidth && fBounds.Height() >= fMaxHeight;
+    if (atLargest)
+        ResizeTo(fMinWidth, fMinHeight);
+    else
+        ResizeTo(fMaxWidth, fMaxHeight);
+}
+
+void BWindow::ApplyLimits() {
+    if (fFlags & B_NOT_RESIZABLE) {
+        // No border drag: the size changes only through ResizeTo and Zoom.
+        fWidget->setFixedSize(Pixels(fBounds.Width()), Pixels(fBounds.Height()));
+        return;
+    }
+    fWidget->setMinimumSize(Pixels(fMinWidth), Pixels(fMinHeight));
+    fWidget->setMaximumSize(std::min(Pixels(fMaxWidth), QWIDGETSIZE_MAX),
+                            std::min(Pixels(fMaxHeight), QWIDGETSIZE_MAX));
+}
+
+void BWindow::ContentResized(int pixelWidth, int pixelHeight) {
+    const float width = static_cast<float>(pixelWidth - 1);
+    const float height = static_cast<float>(pixelHeight - 1);
+    const float dw = width - fBounds.Width();
+    const float dh = height - fBounds.Height();
+    if (dw == 0.0f && dh == 0.0f)
+        return;
+    fBounds = BRect(0.0f, 0.0f, width, height);
+    for (BView* child : std::vector<BView*>(fChildren))
+        child->ParentResized(dw, dh);
+    FrameResized(width, height);
+}
+
+void BWindow::AddChild(BView* child, BView* before) {
+    if (child == nullptr || child->fParent != nullptr || child->fWindow != nullptr ||
+        child->Bitmap() != nullptr)
+        return;
+    auto it = std::find(fChildren.begin(), fChildren.end(), before);
+    fChildren.insert(it, child);
+    child->AttachTo(nullptr, this, nullptr);
+}
+
+bool BWindow::RemoveChild(BView* child) {
+    auto it = std::find(fChildren.begin(), fChildren.end(), child);
+    if (it == fChildren.end())
+        return false;
+    return child->RemoveSelf();
+}
+
+BView* BWindow::ChildAt(int32 index) const {
+    if (index < 0 || index >= CountChildren())
+        return nullptr;
+    return fChildren[static_cast<size_t>(index)];
+}
+
+BView* BWindow::FindView(const char* name) const {
+    if (name == nullptr)
+        return nullptr;
+    for (BView* child : fChildren) {
+        if (BView* found = child->FindView(name))
+            return found;
+    }
+    return nullptr;
+}
+
+QWidget* BWindow::Widget() const {
+    return fWidget;
+}
+
+BHandler* BWindow::ResolveTarget(const BHandler* handler) {
+    if (handler == nullptr || handler == this)
+        return this;
+    for (BView* child : fChildren) {
+        if (Contains(child, handler))
+            return const_cast<BHandler*>(handler);
+    }
+    return nullptr;
+}

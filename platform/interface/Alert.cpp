@@ -1,0 +1,142 @@
+#include "platform/interface/Alert.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "platform/app/Invoker.h"
+#include "platform/app/QtBridge.h"
+#include "platform/interface/ShowHook.h"
+#include "platform/support/Message.h"
+
+using namespace kvarnel_private;
+
+namespace {
+
+// Button i ends the dialog with kFirstButton + i; anything else is "closed".
+constexpr int kFirstButton = 100;
+
+int32 Answer(int result, int32 count) {
+    const int32 index = result - kFirstButton;
+    return index >= 0 && index < count ? index : -1;
+}
+
+void Deliver(BInvoker* invoker, int32 which) {
+    if (invoker == nullptr)
+        return;
+    if (invoker->Message() != nullptr) {
+        BMessage reply(*invoker->Message());
+        reply.RemoveName("which");
+        reply.AddData("which", B_INT32_TYPE, &which, sizeof(which));
+        invoker->Invoke(&reply);
+    }
+    delete invoker;
+}
+
+}  // namespace
+
+BAlert::BAlert(const char* title, const char* text, const char* button0, const char* button1,
+               const char* button2, button_width width, alert_type type)
+    : BAlert(title, text, button0, button1, button2, width, B_EVEN_SPACING, type) {}
+
+BAlert::BAlert(const char* title, const char* text, const char* button0, const char* button1,
+               const char* button2, button_width width, button_spacing spacing, alert_type type)
+    : fTitle(title ? title : ""),
+      fText(text ? text : ""),
+      fWidth(width),
+      fSpacing(spacing),
+      fType(type) {
+    // A later button without the earlier ones is not shown, as on the original kit.
+    for (const char* label : {button0, button1, button2}) {
+        if (label == nullptr)
+            break;
+        fButtons.emplace_back(label);
+    }
+}
+
+BAlert::~BAlert() {
+    if (fDialog != nullptr)
+        fDialog->deleteLater();
+}
+
+const char* BAlert::ButtonLabel(int32 index) const {
+    if (index < 0 || index >= CountButtons())
+        return nullptr;
+    return fButtons[static_cast<size_t>(index)].c_str();
+}
+
+void BAlert::Build() {
+    EnsureQtApplication();
+    fDialog = new QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+    fDialog->setWindowTitle(QString::fromUtf8(fTitle.c_str()));
+    auto* layout = new QVBoxLayout(fDialog);
+    auto* row = new QHBoxLayout;
+    QStyle::StandardPixmap icon = QStyle::SP_MessageBoxInformation;
+    if (fType == B_WARNING_ALERT)
+        icon = QStyle::SP_MessageBoxWarning;
+    else if (fType == B_STOP_ALERT)
+        icon = QStyle::SP_MessageBoxCritical;
+    if (fType != B_EMPTY_ALERT) {
+        auto* image = new QLabel;
+        image->setPixmap(fDialog->style()->standardIcon(icon).pixmap(32, 32));
+        row->addWidget(image, 0, Qt::AlignTop);
+    }
+    auto* label = new QLabel(QString::fromUtf8(fText.c_str()));
+    label->setTextFormat(Qt::PlainText);
+    row->addWidget(label, 1);
+    layout->addLayout(row);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    for (int32 i = 0; i < CountButtons(); i++) {
+        // Offset spacing sets the first button apart from the others.
+        if (i == 1 && fSpacing == B_OFFSET_SPACING)
+            buttons->addSpacing(20);
+        auto* button = new QPushButton(QString::fromUtf8(fButtons[static_cast<size_t>(i)].c_str()));
+        button->setAutoDefault(false);
+        if (i == CountButtons() - 1)
+            button->setDefault(true);
+        QDialog* dialog = fDialog;
+        QObject::connect(button, &QPushButton::clicked, dialog,
+                         [dialog, i] { dialog->done(kFirstButton + i); });
+        buttons->addWidget(button);
+    }
+    layout->addLayout(buttons);
+}
+
+int32 BAlert::Go() {
+    int32 button = -1;
+    if (ShowHook* hook = CurrentShowHook(); hook != nullptr && hook->AlertShown(*this, &button)) {
+        delete this;
+        return button;
+    }
+    Build();
+    fDialog->setModal(true);
+    // A nested loop: the caller's locks stay held until a button is pressed.
+    const int32 answer = Answer(fDialog->exec(), CountButtons());
+    delete this;
+    return answer;
+}
+
+status_t BAlert::Go(BInvoker* invoker) {
+    int32 button = -1;
+    if (ShowHook* hook = CurrentShowHook(); hook != nullptr && hook->AlertShown(*this, &button)) {
+        Deliver(invoker, button);
+        delete this;
+        return B_OK;
+    }
+    Build();
+    const int32 count = CountButtons();
+    QObject::connect(fDialog, &QDialog::finished, fDialog, [this, invoker, count](int result) {
+        const int32 which = Answer(result, count);
+        if (which >= 0)
+            Deliver(invoker, which);
+        else
+            delete invoker;
+        delete this;
+    });
+    fDialog->show();
+    return B_OK;
+}

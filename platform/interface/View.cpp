@@ -1,0 +1,384 @@
+#include "platform/interface/View.h"
+
+#include <QImage>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/app/QtBridge.h"
+#include "platform/app/Window.h"
+#include "platform/interface/Bitmap.h"
+#include "platform/raster/ColorMap.h"
+
+using namespace kvarnel_private;
+
+namespace kvarnel_private {
+
+class ViewWidget : public QWidget {
+public:
+    explicit ViewWidget(BView* view) : view(view) {}
+    BView* view;
+
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::Type(kUpdateEvent)) {
+            const QRect rect = static_cast<UpdateEvent*>(event)->rect;
+            if (rect.isNull())
+                update();
+            else
+                update(rect);
+            return true;
+        }
+        return QWidget::event(event);
+    }
+    void paintEvent(QPaintEvent* event) override {
+        QPainter painter(this);
+        const QRect r = event->rect();
+        view->Paint(&painter, BRect(static_cast<float>(r.left()), static_cast<float>(r.top()),
+                                    static_cast<float>(r.right()), static_cast<float>(r.bottom())));
+    }
+    void mousePressEvent(QMouseEvent* event) override { view->MouseDown(Where(event)); }
+    void mouseReleaseEvent(QMouseEvent* event) override { view->MouseUp(Where(event)); }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        view->MouseMoved(Where(event), static_cast<uint32>(event->buttons()));
+    }
+
+private:
+    static BPoint Where(QMouseEvent* event) {
+        const QPointF p = event->position();
+        return BPoint(static_cast<float>(std::floor(p.x())), static_cast<float>(std::floor(p.y())));
+    }
+};
+
+}  // namespace kvarnel_private
+
+namespace {
+
+int Round(float v) {
+    return static_cast<int>(std::lround(std::clamp(v, -1.0e9f, 1.0e9f)));
+}
+
+QColor ToQColor(rgb_color c) {
+    return QColor(c.red, c.green, c.blue);
+}
+
+QRect ToQRect(BRect r) {
+    const int l = Round(r.left);
+    const int t = Round(r.top);
+    return QRect(l, t, std::max(0, Round(r.right) - l + 1), std::max(0, Round(r.bottom) - t + 1));
+}
+
+}  // namespace
+
+BView::BView(BRect frame, const char* name, uint32 resizingMode, uint32 flags)
+    : BHandler(name), fFrame(frame), fResizingMode(resizingMode), fFlags(flags) {
+    EnsureQtApplication();
+    fWidget = new ViewWidget(this);
+    fWidget->setAttribute(Qt::WA_OpaquePaintEvent, false);
+    SyncWidgetGeometry();
+}
+
+BView::~BView() {
+    RemoveSelf();
+    while (!fChildren.empty())
+        delete fChildren.back();
+    fWidget->view = nullptr;
+    delete fWidget;
+}
+
+void BView::AddChild(BView* child, BView* before) {
+    if (child == nullptr || child == this || child->fParent != nullptr ||
+        child->fWindow != nullptr || child->fBitmap != nullptr)
+        return;
+    // A view cannot become a child of one of its own descendants.
+    for (BView* p = fParent; p != nullptr; p = p->fParent) {
+        if (p == child)
+            return;
+    }
+    auto it = std::find(fChildren.begin(), fChildren.end(), before);
+    fChildren.insert(it, child);
+    child->AttachTo(this, fWindow, nullptr);
+}
+
+bool BView::RemoveChild(BView* child) {
+    if (child == nullptr || child->fParent != this)
+        return false;
+    return child->RemoveSelf();
+}
+
+bool BView::RemoveSelf() {
+    BWindow* window = fWindow;
+    if (fParent != nullptr) {
+        auto& siblings = fParent->fChildren;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+        fParent = nullptr;
+    } else if (fBitmap != nullptr) {
+        auto& views = fBitmap->fChildren;
+        views.erase(std::remove(views.begin(), views.end(), this), views.end());
+        fBitmap = nullptr;
+    } else if (window != nullptr) {
+        auto& views = window->fChildren;
+        views.erase(std::remove(views.begin(), views.end(), this), views.end());
+    } else {
+        return false;
+    }
+    fWidget->hide();
+    fWidget->setParent(nullptr);
+    if (window != nullptr) {
+        SetWindow(nullptr);
+        // The hook runs last, once the view is out of the hierarchy.
+        DetachedFromWindow();
+    }
+    ForgetRaster();
+    return true;
+}
+
+void BView::AttachTo(BView* parent, BWindow* window, BBitmap* bitmap) {
+    fParent = parent;
+    fBitmap = bitmap;
+    QWidget* parentWidget = parent ? parent->fWidget : (window ? window->Widget() : nullptr);
+    if (parentWidget != nullptr) {
+        fWidget->setParent(parentWidget);
+        SyncWidgetGeometry();
+        if (!fHidden)
+            fWidget->show();
+    }
+    ForgetRaster();
+    if (window != nullptr)
+        SetWindow(window);
+}
+
+void BView::SetWindow(BWindow* window) {
+    const bool attaching = window != nullptr && fWindow == nullptr;
+    fWindow = window;
+    SetLooper(window);
+    if (attaching)
+        AttachedToWindow();
+    for (BView* child : fChildren)
+        child->SetWindow(window);
+}
+
+BView* BView::ChildAt(int32 index) const {
+    if (index < 0 || index >= CountChildren())
+        return nullptr;
+    return fChildren[static_cast<size_t>(index)];
+}
+
+BView* BView::FindView(const char* name) const {
+    if (name == nullptr)
+        return nullptr;
+    if (std::strcmp(Name(), name) == 0)
+        return const_cast<BView*>(this);
+    for (BView* child : fChildren) {
+        if (BView* found = child->FindView(name))
+            return found;
+    }
+    return nullptr;
+}
+
+BWindow* BView::Window() const {
+    return fWindow;
+}
+
+BBitmap* BView::Bitmap() const {
+    const BView* v = this;
+    while (v->fParent != nullptr)
+        v = v->fParent;
+    return v->fBitmap;
+}
+
+void BView::Draw(BRect) {}
+void BView::Pulse() {}
+void BView::AttachedToWindow() {}
+void BView::DetachedFromWindow() {}
+void BView::FrameResized(float, float) {}
+void BView::MouseDown(BPoint) {}
+void BView::MouseUp(BPoint) {}
+void BView::MouseMoved(BPoint, uint32) {}
+
+void BView::ResizeTo(float width, float height) {
+    const float dw = width - fFrame.Width();
+    const float dh = height - fFrame.Height();
+    if (dw == 0.0f && dh == 0.0f)
+        return;
+    fFrame.right = fFrame.left + width;
+    fFrame.bottom = fFrame.top + height;
+    SyncWidgetGeometry();
+    ForgetRaster();
+    for (BView* child : std::vector<BView*>(fChildren))
+        child->ParentResized(dw, dh);
+    if (fFlags & B_FRAME_EVENTS)
+        FrameResized(fFrame.Width(), fFrame.Height());
+}
+
+void BView::MoveTo(float x, float y) {
+    fFrame.OffsetTo(x, y);
+    SyncWidgetGeometry();
+    ForgetRaster();
+}
+
+void BView::ParentResized(float dw, float dh) {
+    // Each nibble of the mode names the parent edge an edge of ours keeps its
+    // distance to; only edges tied to the right or bottom move.
+    const uint32 m = fResizingMode;
+    auto dx = [dw](uint32 rule) { return rule == 4 ? dw : 0.0f; };
+    auto dy = [dh](uint32 rule) { return rule == 3 ? dh : 0.0f; };
+    const float left = fFrame.left + dx((m >> 8) & 0xF);
+    const float right = fFrame.right + dx(m & 0xF);
+    const float top = fFrame.top + dy((m >> 12) & 0xF);
+    const float bottom = fFrame.bottom + dy((m >> 4) & 0xF);
+    MoveTo(left, top);
+    ResizeTo(right - left, bottom - top);
+}
+
+void BView::Show() {
+    fHidden = false;
+    if (fWidget->parentWidget() != nullptr)
+        fWidget->show();
+}
+
+void BView::Hide() {
+    fHidden = true;
+    fWidget->hide();
+}
+
+void BView::SyncWidgetGeometry() {
+    fWidget->setGeometry(ToQRect(fFrame));
+}
+
+void BView::SetViewColor(rgb_color color) {
+    fViewColor = color;
+    // Transparent: Qt must not erase either, so the last frame stays until Draw.
+    const bool transparent = color == B_TRANSPARENT_COLOR;
+    fWidget->setAttribute(Qt::WA_OpaquePaintEvent, transparent);
+    fWidget->setAttribute(Qt::WA_NoSystemBackground, transparent);
+}
+
+void BView::Paint(QPainter* painter, BRect update) {
+    if (!(fViewColor == B_TRANSPARENT_COLOR))
+        painter->fillRect(ToQRect(update), ToQColor(fViewColor));
+    if (!(fFlags & B_WILL_DRAW))
+        return;
+    fPainter = painter;
+    struct Clear {
+        QPainter*& painter;
+        ~Clear() { painter = nullptr; }
+    } clear{fPainter};
+    Draw(update);
+}
+
+rgb_color BView::PatternColor(const ::pattern& p) const {
+    return p == B_SOLID_LOW ? fLowColor : fHighColor;
+}
+
+uint8 BView::PatternIndex(const ::pattern& p) {
+    const rgb_color c = PatternColor(p);
+    if (c.red != fIndexColor.red || c.green != fIndexColor.green || c.blue != fIndexColor.blue ||
+        !fRasterReady) {
+        fIndexColor = c;
+        fIndex = ColorMap::Default().IndexForColor(c);
+    }
+    return fIndex;
+}
+
+void BView::ForgetRaster() {
+    fRasterReady = false;
+    for (BView* child : fChildren)
+        child->ForgetRaster();
+}
+
+Raster8* BView::BitmapRaster() {
+    if (fRasterReady)
+        return &fRaster;
+    // Our origin and clip in the bitmap: walk up to the view added to it.
+    BPoint origin(0.0f, 0.0f);
+    BRect clip = Bounds();
+    const BView* v = this;
+    for (;;) {
+        origin += v->fFrame.LeftTop();
+        if (v->fParent == nullptr)
+            break;
+        const BRect parentBounds = v->fParent->Bounds();
+        clip = clip & parentBounds.OffsetByCopy(-origin.x, -origin.y);
+        v = v->fParent;
+    }
+    BBitmap* bitmap = v->fBitmap;
+    if (bitmap == nullptr || !bitmap->IsValid())
+        return nullptr;
+    fRaster.SetSurface(static_cast<uint8*>(bitmap->Bits()), bitmap->fWidth, bitmap->fHeight,
+                       bitmap->fBytesPerRow);
+    fRaster.SetOrigin(origin);
+    fRaster.SetClip(clip);
+    PatternIndex(B_SOLID_HIGH);
+    fRasterReady = true;
+    return &fRaster;
+}
+
+void BView::FillRect(BRect rect, ::pattern p) {
+    if (fPainter != nullptr) {
+        fPainter->fillRect(ToQRect(rect), ToQColor(PatternColor(p)));
+    } else if (Raster8* raster = BitmapRaster()) {
+        raster->FillRect(rect, PatternIndex(p));
+    }
+}
+
+void BView::StrokeLine(BPoint start, BPoint end, ::pattern p) {
+    if (fPainter != nullptr) {
+        fPainter->setPen(QPen(ToQColor(PatternColor(p)), std::max(1.0f, fPenSize)));
+        fPainter->drawLine(QPointF(start.x, start.y), QPointF(end.x, end.y));
+    } else if (Raster8* raster = BitmapRaster()) {
+        raster->StrokeLine(start, end, PatternIndex(p));
+    }
+    fPenLocation = end;
+}
+
+void BView::StrokeTriangle(BPoint p1, BPoint p2, BPoint p3, ::pattern p) {
+    if (fPainter != nullptr) {
+        fPainter->setPen(QPen(ToQColor(PatternColor(p)), std::max(1.0f, fPenSize)));
+        fPainter->setBrush(Qt::NoBrush);
+        const QPointF points[3] = {QPointF(p1.x, p1.y), QPointF(p2.x, p2.y), QPointF(p3.x, p3.y)};
+        fPainter->drawPolygon(points, 3);
+    } else if (Raster8* raster = BitmapRaster()) {
+        raster->StrokeTriangle(p1, p2, p3, PatternIndex(p));
+    }
+}
+
+void BView::DrawBitmap(const BBitmap* bitmap) {
+    DrawBitmap(bitmap, fPenLocation);
+}
+
+void BView::DrawBitmap(const BBitmap* bitmap, BPoint where) {
+    if (bitmap == nullptr || !bitmap->IsValid())
+        return;
+    if (fPainter != nullptr)
+        fPainter->drawImage(QPoint(Round(where.x), Round(where.y)), *bitmap->Image());
+}
+
+void BView::Sync() const {
+    // Drawing into a bitmap is done when each call returns; on screen Qt paints
+    // within the paint event.
+}
+
+void BView::Invalidate() {
+    Invalidate(BRect());
+}
+
+void BView::Invalidate(BRect rect) {
+    const QRect r = rect.IsValid() ? ToQRect(rect) : QRect();
+    if (IsMainThread()) {
+        if (r.isNull())
+            fWidget->update();
+        else
+            fWidget->update(r);
+    } else {
+        QCoreApplication::postEvent(fWidget, new UpdateEvent(r));
+    }
+}
+
+QWidget* BView::Widget() const {
+    return fWidget;
+}

@@ -1,0 +1,77 @@
+#include "platform/testing/Responder.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+
+namespace kvarnel_testing {
+
+Responder::Responder() : fPrevious(kvarnel_private::CurrentShowHook()) {
+    kvarnel_private::SetShowHook(this);
+}
+
+Responder::~Responder() {
+    kvarnel_private::SetShowHook(fPrevious);
+}
+
+void Responder::AnswerAlert(int32 button) {
+    fButtons.push_back(button);
+}
+
+void Responder::ChooseFiles(std::vector<std::string> paths) {
+    fPanelAnswers.push_back({PanelAnswer::kFiles, std::move(paths), {}, {}});
+}
+
+void Responder::TypeName(std::string directory, std::string name) {
+    fPanelAnswers.push_back({PanelAnswer::kName, {}, std::move(directory), std::move(name)});
+}
+
+void Responder::CancelPanel() {
+    fPanelAnswers.push_back({PanelAnswer::kCancel, {}, {}, {}});
+}
+
+bool Responder::AlertShown(const BAlert& alert, int32* button) {
+    int32 answer = 0;
+    if (!fButtons.empty()) {
+        answer = fButtons.front();
+        fButtons.pop_front();
+    }
+    AlertSeen seen{alert.Title(), alert.Text(), {}, alert.Type(), alert.Spacing(), answer};
+    for (int32 i = 0; i < alert.CountButtons(); i++)
+        seen.buttons.emplace_back(alert.ButtonLabel(i));
+    fAlerts.push_back(std::move(seen));
+    *button = answer;
+    return true;
+}
+
+void Responder::PanelShown(BFilePanel& panel) {
+    fPanels.push_back({panel.PanelMode(), panel.PanelDirectory()});
+    if (fPanelAnswers.empty())
+        return;
+    PanelAnswer answer = std::move(fPanelAnswers.front());
+    fPanelAnswers.pop_front();
+    switch (answer.kind) {
+        case PanelAnswer::kFiles: {
+            std::vector<const char*> pointers;
+            for (const std::string& p : answer.paths)
+                pointers.push_back(p.c_str());
+            panel.ChooseFiles(pointers.data(), static_cast<int32>(pointers.size()));
+            break;
+        }
+        case PanelAnswer::kName:
+            panel.ChooseName(answer.directory.c_str(), answer.name.c_str());
+            break;
+        case PanelAnswer::kCancel:
+            panel.Cancel();
+            break;
+    }
+}
+
+void ProcessEvents() {
+    // Each round delivers what the previous one posted.
+    for (int round = 0; round < 8; round++) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+}
+
+}  // namespace kvarnel_testing

@@ -1,0 +1,74 @@
+// Answers alerts and file panels in tests, without a person and without sleeping.
+//
+// A Responder installs itself for its lifetime. Each alert shown takes the next
+// queued button (0 when none is queued); each panel shown takes the next queued
+// panel answer at once (it stays open when none is queued). Everything shown is
+// recorded, so a test can check titles, texts and buttons.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/interface/Alert.h"
+#include "platform/interface/ShowHook.h"
+#include "platform/tracker/FilePanel.h"
+
+namespace kvarnel_testing {
+
+struct AlertSeen {
+    std::string title;
+    std::string text;
+    std::vector<std::string> buttons;
+    alert_type type;
+    button_spacing spacing;
+    int32 answer;
+};
+
+struct PanelSeen {
+    file_panel_mode mode;
+    std::string directory;
+};
+
+class Responder : public kvarnel_private::ShowHook {
+public:
+    Responder();
+    ~Responder() override;
+
+    Responder(const Responder&) = delete;
+    Responder& operator=(const Responder&) = delete;
+
+    void AnswerAlert(int32 button);
+    // Open panels: choose these files (absolute paths).
+    void ChooseFiles(std::vector<std::string> paths);
+    // Save panels: type this name in this directory.
+    void TypeName(std::string directory, std::string name);
+    // Close the next panel without a choice.
+    void CancelPanel();
+
+    const std::vector<AlertSeen>& Alerts() const { return fAlerts; }
+    const std::vector<PanelSeen>& Panels() const { return fPanels; }
+
+    bool AlertShown(const BAlert& alert, int32* button) override;
+    void PanelShown(BFilePanel& panel) override;
+
+private:
+    struct PanelAnswer {
+        enum Kind { kFiles, kName, kCancel } kind;
+        std::vector<std::string> paths;
+        std::string directory;
+        std::string name;
+    };
+
+    kvarnel_private::ShowHook* fPrevious;
+    std::deque<int32> fButtons;
+    std::deque<PanelAnswer> fPanelAnswers;
+    std::vector<AlertSeen> fAlerts;
+    std::vector<PanelSeen> fPanels;
+};
+
+// Delivers everything posted so far, and what that posts in turn, on the
+// calling (main) thread. Never sleeps.
+void ProcessEvents();
+
+}  // namespace kvarnel_testing

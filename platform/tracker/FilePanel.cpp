@@ -1,0 +1,161 @@
+#include "platform/tracker/FilePanel.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStringList>
+
+#include "platform/app/AppDefs.h"
+#include "platform/app/Application.h"
+#include "platform/app/QtBridge.h"
+#include "platform/interface/ShowHook.h"
+#include "platform/storage/Entry.h"
+#include "platform/support/Message.h"
+
+using namespace kvarnel_private;
+
+BFilePanel::BFilePanel(file_panel_mode mode, BMessenger* target, const entry_ref* directory, uint32,
+                       bool allowMultipleSelection, BMessage* message, BRefFilter*, bool,
+                       bool hideWhenDone)
+    : fMode(mode),
+      fMessage(message),
+      fMultiple(allowMultipleSelection),
+      fHideWhenDone(hideWhenDone) {
+    EnsureQtApplication();
+    if (target != nullptr) {
+        fTarget = *target;
+        delete target;
+    } else if (be_app != nullptr) {
+        fTarget = BMessenger(be_app);
+    }
+    fDirectory =
+        directory && !directory->IsEmpty() ? directory->Path() : QDir::currentPath().toStdString();
+    fDialog = new QFileDialog(nullptr, mode == B_OPEN_PANEL ? "Open" : "Save",
+                              QString::fromStdString(fDirectory));
+    fDialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    if (mode == B_OPEN_PANEL) {
+        fDialog->setAcceptMode(QFileDialog::AcceptOpen);
+        fDialog->setFileMode(fMultiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    } else {
+        fDialog->setAcceptMode(QFileDialog::AcceptSave);
+        fDialog->setFileMode(QFileDialog::AnyFile);
+    }
+    QObject::connect(fDialog, &QDialog::finished, fDialog, [this](int result) {
+        if (!fShowing)
+            return;
+        const QStringList files = fDialog->selectedFiles();
+        if (result != QDialog::Accepted || files.isEmpty()) {
+            Hide();
+            return;
+        }
+        if (fMode == B_OPEN_PANEL) {
+            std::vector<std::string> paths;
+            for (const QString& f : files)
+                paths.push_back(f.toStdString());
+            std::vector<const char*> pointers;
+            for (const std::string& p : paths)
+                pointers.push_back(p.c_str());
+            ChooseFiles(pointers.data(), static_cast<int32>(pointers.size()));
+        } else {
+            const QFileInfo info(files.first());
+            ChooseName(info.absolutePath().toStdString().c_str(),
+                       info.fileName().toStdString().c_str());
+        }
+        // Qt hid the dialog; a panel that stays open after a choice shows again.
+        if (fShowing)
+            fDialog->show();
+    });
+}
+
+BFilePanel::~BFilePanel() {
+    // Deleting is not closing: nothing is sent.
+    fShowing = false;
+    delete fDialog;
+    delete fMessage;
+}
+
+void BFilePanel::Show() {
+    if (fShowing) {
+        fDialog->raise();
+        return;
+    }
+    fShowing = true;
+    fDialog->setDirectory(QString::fromStdString(fDirectory));
+    fDialog->show();
+    if (ShowHook* hook = CurrentShowHook())
+        hook->PanelShown(*this);
+}
+
+void BFilePanel::Hide() {
+    if (!fShowing)
+        return;
+    fShowing = false;
+    fDialog->hide();
+    Closed();
+}
+
+bool BFilePanel::IsShowing() const {
+    return fShowing;
+}
+
+void BFilePanel::SetTarget(BMessenger target) {
+    fTarget = target;
+}
+
+void BFilePanel::SetMessage(BMessage* message) {
+    if (message != fMessage)
+        delete fMessage;
+    fMessage = message;
+}
+
+void BFilePanel::SetPanelDirectory(const char* path) {
+    if (path == nullptr)
+        return;
+    fDirectory = path;
+    fDialog->setDirectory(QString::fromUtf8(path));
+}
+
+void BFilePanel::ChooseFiles(const char* const* paths, int32 count) {
+    if (fMode != B_OPEN_PANEL || paths == nullptr || count <= 0)
+        return;
+    if (!fMultiple)
+        count = 1;
+    BMessage reply(fMessage ? *fMessage : BMessage(B_REFS_RECEIVED));
+    for (int32 i = 0; i < count; i++) {
+        entry_ref ref;
+        if (get_ref_for_path(paths[i], &ref) == B_OK)
+            reply.AddRef("refs", &ref);
+    }
+    if (!reply.HasRef("refs"))
+        return;
+    Send(&reply);
+    if (fHideWhenDone)
+        Hide();
+}
+
+void BFilePanel::ChooseName(const char* directory, const char* name) {
+    if (fMode != B_SAVE_PANEL || directory == nullptr || name == nullptr || *name == '\0')
+        return;
+    entry_ref dir;
+    if (get_ref_for_path(directory, &dir) != B_OK)
+        return;
+    BMessage reply(fMessage ? *fMessage : BMessage(B_SAVE_REQUESTED));
+    reply.AddRef("directory", &dir);
+    reply.AddString("name", name);
+    Send(&reply);
+    if (fHideWhenDone)
+        Hide();
+}
+
+void BFilePanel::Cancel() {
+    Hide();
+}
+
+void BFilePanel::Closed() {
+    BMessage cancel(B_CANCEL);
+    Send(&cancel);
+}
+
+void BFilePanel::Send(BMessage* reply) {
+    fTarget.SendMessage(reply);
+}
