@@ -1,0 +1,358 @@
+#include "shell/Appwindow.h"
+
+#include <cstdio>
+
+#include "geometry/Alerts.h"
+#include "geometry/FileLoad.h"
+#include "geometry/FileSave.h"
+#include "platform/app/AppDefs.h"
+#include "platform/app/Application.h"
+#include "platform/app/Messenger.h"
+#include "platform/interface/Alert.h"
+#include "platform/interface/Bitmap.h"
+#include "platform/interface/Box.h"
+#include "platform/interface/ColorControl.h"
+#include "platform/interface/InterfaceDefs.h"
+#include "platform/interface/Menu.h"
+#include "platform/interface/MenuBar.h"
+#include "platform/interface/MenuItem.h"
+#include "platform/storage/Entry.h"
+#include "platform/storage/FindDirectory.h"
+#include "platform/storage/Path.h"
+#include "platform/support/Message.h"
+#include "platform/tracker/FilePanel.h"
+#include "shell/DSlider.h"
+#include "view/DView.h"
+
+namespace {
+
+constexpr uint32 kWindowFlags =
+    B_NOT_RESIZABLE | B_WILL_ACCEPT_FIRST_CLICK | B_ASYNCHRONOUS_CONTROLS;
+constexpr uint32 kBoxFlags = B_WILL_DRAW | B_NAVIGABLE_JUMP | B_FRAME_EVENTS;
+
+// The packed values of the colour controls' default colours.
+constexpr int32 kDefaultColor1 = static_cast<int32>(0xFF00FF00u);  // magenta
+constexpr int32 kDefaultColor2 = static_cast<int32>(0xFFFFFF00u);  // white
+
+constexpr BPoint kColorControl1Origin(10.0f, 17.0f);
+constexpr BPoint kColorControl2Origin(10.0f, 75.0f);
+
+// The zoom slider's value v puts the viewer at 7936 - v.
+constexpr int32 kZoomBase = 7936;
+
+// Room the window keeps beside and below the view.
+constexpr float kViewWidthMargin = 310.0f;
+constexpr float kViewHeightMargin = 19.0f;
+
+constexpr const char* kAboutText =
+    "Kvarnel 0.4b\n\nA little 3DStudio ASCII -> Tumblor\nscreensaver converter. Won't run in\n"
+    "Internet Explorer\n"
+    "Made by the Kvarnel developers\n"
+    "kvarnel@example.org\n"
+    "https://kvarnel.example.org";
+
+// The reader sets the Save and Wireframe items through this.
+class MenuItemSwitch final : public MenuItemState {
+public:
+    explicit MenuItemSwitch(BMenuItem* item) : fItem(item) {}
+    void SetEnabled(bool enabled) override { fItem->SetEnabled(enabled); }
+    void SetMarked(bool marked) override { fItem->SetMarked(marked); }
+
+private:
+    BMenuItem* fItem;
+};
+
+BMenuItem* NewItem(const char* label, uint32 code, char shortcut) {
+    return new BMenuItem(label, new BMessage(code), shortcut);
+}
+
+void ShowAlert(const AlertText& alert) {
+    if (alert.title.empty()) {
+        return;
+    }
+    (new BAlert(alert.title.c_str(), alert.text.c_str(), "ok", nullptr, nullptr, B_WIDTH_AS_USUAL,
+                B_OFFSET_SPACING, B_WARNING_ALERT))
+        ->Go();
+}
+
+}  // namespace
+
+Appwindow::Appwindow(BRect frame)
+    : BWindow(frame, "Kvarnel", B_TITLED_WINDOW, kWindowFlags, B_CURRENT_WORKSPACE),
+      panel(nullptr),
+      maxCoord(0.0f),
+      vertexCount(0),
+      pos(0),
+      endPos(0),
+      fileSize(0),
+      dirPath(nullptr),
+      entry(nullptr),
+      colorControl2(nullptr),
+      colorControl1(nullptr),
+      colorBox(nullptr),
+      view(nullptr),
+      menuBar(nullptr),
+      moveItem(nullptr),
+      saveItem(nullptr),
+      fadeItem(nullptr),
+      wireframeItem(nullptr),
+      zoomSlider(nullptr),
+      xSlider(nullptr),
+      ySlider(nullptr),
+      zSlider(nullptr) {
+    const float w = frame.right - frame.left;
+    const float h = frame.bottom - frame.top;
+
+    entry = new BEntry();
+    dirPath = new BPath();
+    find_directory(B_USER_DIRECTORY, dirPath, true);
+
+    BBox* top =
+        new BBox(BRect(0, 16, w, h + 16), "top", B_FOLLOW_ALL_SIDES, B_NAVIGABLE, B_FANCY_BORDER);
+    BBox* inner =
+        new BBox(BRect(1, 1, 403, 314), "", B_FOLLOW_ALL_SIDES, kBoxFlags, B_FANCY_BORDER);
+    top->AddChild(inner);
+    view = new DView(BRect(0, 0, 400, 311));
+    inner->AddChild(view);
+
+    menuBar = new BMenuBar(BRect(0, 0, w, 16), "MenuBar", B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP,
+                           B_ITEMS_IN_ROW, false);
+    BMenu* fileMenu = new BMenu("File", B_ITEMS_IN_COLUMN);
+    BMenu* viewMenu = new BMenu("View", B_ITEMS_IN_COLUMN);
+    BMenu* helpMenu = new BMenu("Help", B_ITEMS_IN_COLUMN);
+    saveItem = NewItem("Save", MENU_SAVE, 'S');
+    moveItem = NewItem("Move object", MENU_MOVE, 'M');
+    fadeItem = NewItem("Fade colors", MENU_FADE, 'F');
+    wireframeItem = NewItem("Wireframe", MENU_WIREFRAME, 'W');
+    saveItem->SetEnabled(false);
+    moveItem->SetMarked(false);
+    fadeItem->SetMarked(true);
+    wireframeItem->SetMarked(true);
+    fileMenu->AddItem(NewItem("Load", MENU_LOAD, 'L'));
+    fileMenu->AddItem(saveItem);
+    fileMenu->AddItem(new BSeparatorItem());
+    fileMenu->AddItem(NewItem("Quit", MENU_QUIT, 'Q'));
+    viewMenu->AddItem(moveItem);
+    viewMenu->AddItem(NewItem("Reset", MENU_RESET, 'R'));
+    viewMenu->AddItem(fadeItem);
+    viewMenu->AddItem(wireframeItem);
+    helpMenu->AddItem(NewItem("About", MENU_ABOUT, 'A'));
+    menuBar->AddItem(fileMenu);
+    menuBar->AddItem(viewMenu);
+    menuBar->AddItem(helpMenu);
+    AddChild(menuBar);
+
+    BBox* zoomBox =
+        new BBox(BRect(410, 10, 700, 80), "Zoom", B_FOLLOW_RIGHT | B_FOLLOW_TOP, kBoxFlags);
+    zoomBox->SetLabel("Zoom");
+    zoomSlider = new DSlider(BRect(10, 10, 280, 30), "", 256, 7592, "out", "in", 2,
+                             new BMessage(ZOOM_CHANGED));
+    zoomSlider->SetValue(3968);
+    zoomBox->AddChild(zoomSlider);
+
+    BBox* rotationBox =
+        new BBox(BRect(410, 90, 700, 160), "Rotation", B_FOLLOW_RIGHT | B_FOLLOW_TOP, kBoxFlags);
+    rotationBox->SetLabel("Rotation");
+    xSlider = new DSlider(BRect(10, 13, 93, 33), "X", 0, 20, "0", "max", 2, nullptr);
+    xSlider->SetValue(2);
+    ySlider = new DSlider(BRect(103, 13, 186, 33), "Y", 0, 20, "0", "max", 2, nullptr);
+    ySlider->SetValue(0);
+    zSlider = new DSlider(BRect(196, 13, 279, 33), "Z", 0, 20, "0", "max", 2, nullptr);
+    zSlider->SetValue(1);
+    view->xSlider = xSlider;
+    view->ySlider = ySlider;
+    view->zSlider = zSlider;
+    rotationBox->AddChild(xSlider);
+    rotationBox->AddChild(ySlider);
+    rotationBox->AddChild(zSlider);
+
+    colorBox =
+        new BBox(BRect(410, 170, 700, 304), "Color", B_FOLLOW_RIGHT | B_FOLLOW_TOP, kBoxFlags);
+    colorBox->SetLabel("Color");
+    colorControl1 =
+        new BColorControl(kColorControl1Origin, B_CELLS_32x8, 0, "ColorControl1", nullptr, false);
+    colorControl2 =
+        new BColorControl(kColorControl2Origin, B_CELLS_32x8, 0, "ColorControl2", nullptr, false);
+    colorControl1->SetValue(rgb_color{255, 0, 255, 255});
+    colorControl2->SetValue(rgb_color{255, 255, 255, 255});
+    view->colorControl2 = colorControl2;
+    view->colorControl1 = colorControl1;
+    colorBox->AddChild(colorControl2);
+    colorBox->AddChild(colorControl1);
+
+    top->AddChild(zoomBox);
+    top->AddChild(rotationBox);
+    top->AddChild(colorBox);
+    AddChild(top);
+
+    SetSizeLimits(710, 910, 330, 620);
+    Show();
+}
+
+Appwindow::~Appwindow() {
+    // The thread must be gone before the view it turns is destroyed.
+    StopViewPulser();
+
+    menuBar->RemoveSelf();
+    colorControl2->RemoveSelf();
+    colorControl1->RemoveSelf();
+    // Detached, so not destroyed with the window: release them here.
+    view->colorControl1 = nullptr;
+    view->colorControl2 = nullptr;
+    delete menuBar;
+    delete colorControl2;
+    delete colorControl1;
+    delete panel;
+    delete entry;
+    delete dirPath;
+}
+
+void Appwindow::OpenPanel(bool load) {
+    delete panel;
+    panel = new BFilePanel(load ? B_OPEN_PANEL : B_SAVE_PANEL, new BMessenger(this), nullptr, 0,
+                           false, new BMessage(load ? FILE_OPEN : FILE_SAVE), nullptr, false, true);
+    // Without a home directory the path is empty; the panel then keeps its own start.
+    const char* path = dirPath->Path();
+    panel->SetPanelDirectory(path);
+    printf(load ? "Pathname(load):  %s\n" : "Pathname(save):  %s\n", path ? path : "");
+    fflush(stdout);
+    panel->Show();
+}
+
+void Appwindow::MessageReceived(BMessage* message) {
+    switch (message->what) {
+        case MENU_LOAD:
+            OpenPanel(true);
+            break;
+        case MENU_SAVE:
+            OpenPanel(false);
+            break;
+        case FILE_OPEN: {
+            delete panel;
+            panel = nullptr;
+            StopViewPulser();
+            entry_ref ref;
+            message->FindRef("refs", &ref);
+            entry->SetTo(&ref, true);
+            // dirPath keeps naming a directory even when the reference leads nowhere.
+            BPath path;
+            if (entry->GetPath(&path) == B_OK && path.GetParent(&path) == B_OK) {
+                *dirPath = path;
+            }
+            const status_t status = LoadFile(&ref);
+            if (status == B_OK || status == NO_WIREFRAME_DATA) {
+                StartViewPulser(view);
+            }
+            ShowLoadAlert(status);
+            break;
+        }
+        case FILE_SAVE: {
+            delete panel;
+            panel = nullptr;
+            const status_t status = SaveFile(message);
+            if (status != B_OK) {
+                ShowAlert(SaveAlert(status));
+            }
+            break;
+        }
+        case B_CANCEL:
+            delete panel;
+            panel = nullptr;
+            break;
+        case MENU_ABOUT:
+            (new BAlert("About...", kAboutText, "mkay", nullptr, nullptr, B_WIDTH_AS_USUAL,
+                        B_INFO_ALERT))
+                ->Go(nullptr);
+            break;
+        case MENU_MOVE:
+            moveItem->SetMarked(!moveItem->IsMarked());
+            view->moveObject = moveItem->IsMarked();
+            break;
+        case MENU_RESET:
+            moveItem->SetMarked(false);
+            view->phaseX = 0;
+            view->phaseY = 0;
+            view->moveObject = false;
+            view->centerX = 200;
+            view->centerY = 150;
+            break;
+        case MENU_FADE:
+            fadeItem->SetMarked(!fadeItem->IsMarked());
+            view->fadeColors = !view->fadeColors;
+            colorControl2->SetEnabled(!colorControl2->IsEnabled());
+            break;
+        case MENU_WIREFRAME:
+            wireframeItem->SetMarked(!wireframeItem->IsMarked());
+            view->wireframe = !view->wireframe;
+            break;
+        case ZOOM_CHANGED:
+            // The slider reports while the window is still being built.
+            if (zoomSlider != nullptr) {
+                view->zoomDistance = kZoomBase - zoomSlider->Value();
+            }
+            break;
+        case MENU_QUIT:
+            QuitRequested();
+            break;
+        case B_PULSE:
+            view->Pulse();
+            break;
+        default:
+            BWindow::MessageReceived(message);
+            break;
+    }
+}
+
+bool Appwindow::QuitRequested() {
+    if (panel != nullptr) {
+        panel->Hide();
+    }
+    be_app->PostMessage(B_QUIT_REQUESTED);
+    return true;
+}
+
+void Appwindow::FrameResized(float newWidth, float newHeight) {
+    view->bitmap->Lock();
+    const float width = newWidth - kViewWidthMargin;
+    const float height = newHeight - kViewHeightMargin;
+    view->ResizeTo(width, height);
+    view->bitmapView->ResizeTo(width, height);
+
+    BColorControl* old2 = colorControl2;
+    BColorControl* old1 = colorControl1;
+    old2->RemoveSelf();
+    old1->RemoveSelf();
+    colorControl1 =
+        new BColorControl(kColorControl1Origin, B_CELLS_32x8, 0, "ColorControl1", nullptr, false);
+    colorControl2 =
+        new BColorControl(kColorControl2Origin, B_CELLS_32x8, 0, "ColorControl2", nullptr, false);
+    colorControl1->SetValue(kDefaultColor1);
+    colorControl2->SetValue(kDefaultColor2);
+    colorControl2->SetEnabled(view->fadeColors);
+    view->colorControl2 = colorControl2;
+    view->colorControl1 = colorControl1;
+    delete old2;
+    delete old1;
+    colorBox->AddChild(colorControl2);
+    colorBox->AddChild(colorControl1);
+    view->bitmap->Unlock();
+}
+
+status_t Appwindow::LoadFile(entry_ref* ref) {
+    MenuItemSwitch save(saveItem);
+    MenuItemSwitch wire(wireframeItem);
+    return LoadModel(
+        ref, {pos, endPos, fileSize, maxCoord, vertexCount},
+        {view->vertexCount, view->faceCount, view->vertexTable, view->faceTable, view->wireframe},
+        &save, &wire, stdout, &loadCounts);
+}
+
+status_t Appwindow::SaveFile(BMessage* message) {
+    return SavePointList(message, view->vertexCount, view->vertexTable, view->fadeColors,
+                         colorControl2->ValueAsColor(), colorControl1->ValueAsColor(), entry,
+                         dirPath, stdout);
+}
+
+void Appwindow::ShowLoadAlert(status_t status) {
+    ShowAlert(LoadAlert(status, loadCounts));
+}

@@ -1,0 +1,90 @@
+// The main window: menus, the 3D view, the zoom and rotation sliders and the
+// two colour controls, and the commands behind them.
+#pragma once
+
+#include <sys/types.h>
+
+#include "geometry/FileLoad.h"
+#include "platform/app/Window.h"
+#include "platform/raster/Rect.h"
+#include "platform/support/SupportDefs.h"
+
+class BBox;
+class BColorControl;
+class BEntry;
+class BFilePanel;
+class BMenuBar;
+class BMenuItem;
+class BMessage;
+class BPath;
+class DSlider;
+class DView;
+struct entry_ref;
+
+// Message codes are four characters packed big-endian ('MNLO' is 0x4D4E4C4F).
+constexpr uint32 FourCharCode(const char (&code)[5]) {
+    return static_cast<uint32>(static_cast<uint8>(code[0])) << 24 |
+           static_cast<uint32>(static_cast<uint8>(code[1])) << 16 |
+           static_cast<uint32>(static_cast<uint8>(code[2])) << 8 |
+           static_cast<uint32>(static_cast<uint8>(code[3]));
+}
+
+constexpr uint32 MENU_LOAD = FourCharCode("MNLO");
+constexpr uint32 MENU_SAVE = FourCharCode("MNSA");
+constexpr uint32 MENU_QUIT = FourCharCode("MNQU");
+constexpr uint32 MENU_MOVE = FourCharCode("MNMO");
+constexpr uint32 MENU_RESET = FourCharCode("MNRE");
+constexpr uint32 MENU_FADE = FourCharCode("MNCO");
+constexpr uint32 MENU_WIREFRAME = FourCharCode("MNWI");
+constexpr uint32 MENU_ABOUT = FourCharCode("MNAB");
+constexpr uint32 ZOOM_CHANGED = FourCharCode("ZOOM");
+constexpr uint32 FILE_OPEN = FourCharCode("FILO");
+constexpr uint32 FILE_SAVE = FourCharCode("FISA");
+
+// The frame main passes: the smallest size the window allows.
+constexpr BRect kAppwindowFrame(100.0f, 100.0f, 810.0f, 430.0f);
+
+class Appwindow : public BWindow {
+public:
+    // Builds the whole window and shows it.
+    explicit Appwindow(BRect frame);
+    ~Appwindow() override;
+
+    void MessageReceived(BMessage* message) override;
+    bool QuitRequested() override;
+    void FrameResized(float newWidth, float newHeight) override;
+
+    // Reads a 3D Studio ASCII file into the model tables and hands it to the view.
+    status_t LoadFile(entry_ref* ref);
+    // Writes the point list for a save panel's reply ("directory", "name").
+    status_t SaveFile(BMessage* message);
+
+    BFilePanel* panel;
+    float maxCoord;
+    int32 vertexCount;
+    int32 pos;
+    int32 endPos;
+    off_t fileSize;
+    BPath* dirPath;
+    BEntry* entry;
+    BColorControl* colorControl2;
+    BColorControl* colorControl1;
+    BBox* colorBox;
+    DView* view;
+    BMenuBar* menuBar;
+    BMenuItem* moveItem;
+    BMenuItem* saveItem;
+    BMenuItem* fadeItem;
+    BMenuItem* wireframeItem;
+    DSlider* zoomSlider;
+    DSlider* xSlider;
+    DSlider* ySlider;
+    DSlider* zSlider;
+
+private:
+    void OpenPanel(bool load);
+    void ShowLoadAlert(status_t status);
+
+    // What the last load's header declared, for the "Model too large" text.
+    LoadCounts loadCounts;
+};
