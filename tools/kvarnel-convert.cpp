@@ -1,0 +1,187 @@
+// Converts a 3D Studio ASCII file into a Tumblor point list, as the window saves it.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "geometry/Alerts.h"
+#include "geometry/FileLoad.h"
+#include "geometry/FileSave.h"
+#include "platform/storage/Entry.h"
+#include "platform/storage/Path.h"
+#include "platform/support/Message.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: kvarnel-convert [--plain] [--start RRGGBB] [--end RRGGBB] [--verbose] INPUT OUTPUT\n"
+    "\n"
+    "Reads the first mesh of a 3D Studio ASCII file, scales it into -1..1 and writes it\n"
+    "as a Tumblor point list. OUTPUT - means standard output.\n"
+    "\n"
+    "  --plain         every vertex in the end colour (no fade)\n"
+    "  --start RRGGBB  colour of the first vertex of the fade (default FFFFFF)\n"
+    "  --end RRGGBB    colour the fade runs towards, and the plain colour (default FF00FF)\n"
+    "  --verbose       the reader's and the writer's diagnostic lines on standard error\n"
+    "  --help          this text\n"
+    "  --version       the version\n"
+    "\n"
+    "Exit status: 0 written, 1 input refused, 2 usage error, 3 output not written.\n";
+
+enum Exit { kWritten = 0, kRefused = 1, kUsageError = 2, kNotWritten = 3 };
+
+struct Options {
+    bool fade = true;
+    rgb_color start = make_color(0xFF, 0xFF, 0xFF);
+    rgb_color end = make_color(0xFF, 0x00, 0xFF);
+    bool verbose = false;
+    const char* input = nullptr;
+    const char* output = nullptr;
+};
+
+int UsageError(const char* problem) {
+    std::fprintf(stderr, "kvarnel-convert: %s\n%s", problem, kUsage);
+    return kUsageError;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+bool ParseColor(const char* text, rgb_color* color) {
+    if (text[0] == '#')
+        text++;
+    if (std::strlen(text) != 6)
+        return false;
+    uint8 channels[3];
+    for (int i = 0; i < 3; i++) {
+        int high = HexDigit(text[2 * i]);
+        int low = HexDigit(text[2 * i + 1]);
+        if (high < 0 || low < 0)
+            return false;
+        channels[i] = static_cast<uint8>(high * 16 + low);
+    }
+    *color = make_color(channels[0], channels[1], channels[2]);
+    return true;
+}
+
+// 0 when parsed, otherwise the exit status (help and version included, as -1 for 0).
+int ParseArguments(int argc, char** argv, Options* options) {
+    const char* positional[2] = {nullptr, nullptr};
+    int count = 0;
+    bool optionsDone = false;
+    for (int i = 1; i < argc; i++) {
+        std::string arg = argv[i];
+        if (optionsDone || arg == "-" || arg.empty() || arg[0] != '-') {
+            if (count == 2)
+                return UsageError("too many arguments");
+            positional[count++] = argv[i];
+            continue;
+        }
+        if (arg == "--") {
+            optionsDone = true;
+        } else if (arg == "--help") {
+            std::fputs(kUsage, stdout);
+            return -1;
+        } else if (arg == "--version") {
+            std::puts("kvarnel-convert 0.4b");
+            return -1;
+        } else if (arg == "--plain") {
+            options->fade = false;
+        } else if (arg == "--verbose") {
+            options->verbose = true;
+        } else if (arg == "--start" || arg == "--end" || arg.starts_with("--start=") ||
+                   arg.starts_with("--end=")) {
+            const bool isStart = arg.starts_with("--start");
+            std::string name = isStart ? "--start" : "--end";
+            std::string value;
+            if (arg.size() > name.size()) {
+                value = arg.substr(name.size() + 1);
+            } else if (i + 1 < argc) {
+                value = argv[++i];
+            } else {
+                return UsageError((name + " needs a colour RRGGBB").c_str());
+            }
+            if (!ParseColor(value.c_str(), isStart ? &options->start : &options->end)) {
+                return UsageError((name + ": not a colour RRGGBB: '" + value + "'").c_str());
+            }
+        } else {
+            return UsageError(("unknown option '" + arg + "'").c_str());
+        }
+    }
+    if (count < 2)
+        return UsageError("INPUT and OUTPUT are needed");
+    options->input = positional[0];
+    options->output = positional[1];
+    return 0;
+}
+
+int WriteToStandardOutput(const Model& model, const Options& options, FILE* log) {
+    std::string content;
+    status_t status = FormatPointList(model.vertexCount, model.vertexTable, options.fade,
+                                      options.start, options.end, &content, log);
+    if (status == B_OK) {
+        if (std::fwrite(content.data(), 1, content.size(), stdout) == content.size() &&
+            std::fflush(stdout) == 0) {
+            return kWritten;
+        }
+        std::fprintf(stderr, "kvarnel-convert: -: %s\n", std::strerror(errno));
+        return kNotWritten;
+    }
+    std::fprintf(stderr, "kvarnel-convert: -: %s\n", OneLine(SaveAlert(status).text).c_str());
+    return kNotWritten;
+}
+
+int WriteToFile(const Model& model, const Options& options, FILE* log) {
+    // The same request the save panel makes: a directory and a name.
+    entry_ref target(options.output);
+    BPath targetPath(target.Path());
+    BPath directory;
+    BMessage request;
+    entry_ref directoryRef;
+    if (targetPath.GetParent(&directory) == B_OK) {
+        directoryRef = entry_ref(directory.Path());
+        request.AddRef("directory", &directoryRef);
+        request.AddString("name", target.Name());
+    }
+    BEntry entry;
+    BPath dirPath;
+    status_t status = SavePointList(&request, model.vertexCount, model.vertexTable, options.fade,
+                                    options.start, options.end, &entry, &dirPath, log);
+    if (status == B_OK)
+        return kWritten;
+    std::fprintf(stderr, "kvarnel-convert: %s: %s\n", options.output,
+                 OneLine(SaveAlert(status).text).c_str());
+    return kNotWritten;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    int parsed = ParseArguments(argc, argv, &options);
+    if (parsed != 0)
+        return parsed < 0 ? kWritten : parsed;
+
+    FILE* log = options.verbose ? stderr : nullptr;
+    entry_ref input(options.input);
+    Model model;
+    ReaderValues reader;
+    LoadCounts declared;
+    status_t status =
+        LoadModel(&input, reader.State(), model.Fields(), nullptr, nullptr, log, &declared);
+    if (status != B_OK && status != NO_WIREFRAME_DATA) {
+        std::fprintf(stderr, "kvarnel-convert: %s: %s\n", options.input,
+                     OneLine(LoadAlert(status, declared).text).c_str());
+        return kRefused;
+    }
+    if (std::strcmp(options.output, "-") == 0)
+        return WriteToStandardOutput(model, options, log);
+    return WriteToFile(model, options, log);
+}
