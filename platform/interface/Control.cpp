@@ -1,0 +1,68 @@
+#include "platform/interface/Control.h"
+
+#include <QFont>
+
+#include "platform/app/Messenger.h"
+#include "platform/app/Window.h"
+
+namespace kvarnel_private {
+
+QFont ControlFont() {
+    QFont font;
+    font.setPixelSize(11);
+    return font;
+}
+
+}  // namespace kvarnel_private
+
+BControl::BControl(BRect frame, const char* name, const char* label, BMessage* message,
+                   uint32 resizingMode, uint32 flags)
+    : BView(frame, name, resizingMode, flags), fLabel(label ? label : "") {
+    if (message) {
+        SetMessage(message);
+    }
+    SetViewColor(kvarnel_private::kPanelColor);
+    SetLowColor(kvarnel_private::kPanelColor);
+}
+
+BControl::~BControl() = default;
+
+void BControl::SetLabel(const char* label) {
+    std::string text = label ? label : "";
+    if (text == fLabel) {
+        return;
+    }
+    fLabel = std::move(text);
+    Invalidate();
+}
+
+void BControl::SetValue(int32 value) {
+    if (value == fValue) {
+        return;
+    }
+    fValue = value;
+    Invalidate();
+    ValueChanged();
+}
+
+void BControl::SetEnabled(bool enabled) {
+    if (enabled == fEnabled) {
+        return;
+    }
+    fEnabled = enabled;
+    Invalidate();
+}
+
+status_t BControl::Invoke(BMessage* message) {
+    if (HasTarget()) {
+        return BInvoker::Invoke(message);
+    }
+    BMessage* toSend = message ? message : Message();
+    BWindow* window = Window();
+    if (!toSend || !window) {
+        return B_BAD_VALUE;
+    }
+    return BMessenger(window).SendMessage(toSend);
+}
+
+void BControl::ValueChanged() {}
