@@ -1,7 +1,6 @@
 #include "view/DView.h"
 
 #include <cmath>
-#include <cstdint>
 
 #include "platform/interface/Bitmap.h"
 #include "platform/interface/ColorControl.h"
@@ -15,15 +14,9 @@ namespace {
 constexpr int32 kBaseX = 200;
 constexpr int32 kBaseY = 150;
 
-// Toward zero into 32 bits. Only a non-finite coordinate can leave the int32
-// range; it saturates (NaN gives 0) instead of being undefined.
+// Toward zero, as every conversion of the step. The reader hands over only
+// finite coordinates within -1..1, so the rotated values stay within +-444.
 int32 Trunc(double value) {
-    if (!(value > -2147483649.0)) {
-        return value != value ? 0 : INT32_MIN;
-    }
-    if (value >= 2147483648.0) {
-        return INT32_MAX;
-    }
     return static_cast<int32>(value);
 }
 
@@ -35,14 +28,13 @@ float Wrapped(float angle) {
     return angle >= 360.0f ? Single(static_cast<double>(angle) - 360.0) : angle;
 }
 
-// The perspective divide in 32-bit integers, worked in 64 bits so that the
-// saturated values above cannot overflow; in-range results are unchanged.
-int32 Project(int32 value, int64 depth, int32 center) {
+// The perspective divide, in 32-bit integers truncating toward zero.
+int32 Project(int32 value, int32 depth, int32 center) {
     if (depth != 0) {
-        return static_cast<int32>(static_cast<int64>(value) * 1024 / depth + center);
+        return value * 1024 / depth + center;
     }
     // No division by zero: the point is thrown far outside the view instead.
-    return static_cast<int32>((static_cast<int64>(value) + center) * 1024);
+    return (value + center) * 1024;
 }
 
 bool InTable(int32 index) {
@@ -95,7 +87,7 @@ DView::~DView() {
 
 void DView::Pulse() {
     if (moveObject) {
-        centerX = Trunc(200.0 + 50.0 * std::sin(static_cast<double>(phaseX)));
+        centerX = Trunc(kBaseX + 50.0 * std::sin(static_cast<double>(phaseX)));
         centerY = Trunc(kBaseY + 40.0 * std::sin(static_cast<double>(phaseY)));
         phaseX = Wrapped(Single(static_cast<double>(phaseX) + 0.01));
         phaseY = Wrapped(Single(static_cast<double>(phaseY) + 0.013));
@@ -132,7 +124,7 @@ void DView::Pulse() {
         const int32 x2 = Trunc(X * cosX + z1 * sinX);
         const int32 x3 = Trunc(x2 * cosZ - y1 * sinZ);
         const int32 y3 = Trunc(y1 * cosZ + x2 * sinZ);
-        const int64 d = static_cast<int64>(zoomDistance) + z2;
+        const int32 d = zoomDistance + z2;
         v.sx = Project(x3, d, centerX);
         v.sy = Project(y3, d, centerY);
     }

@@ -2,9 +2,6 @@
 // truncating rotations and the integer perspective divide. Expected values were
 // worked out independently of this code, from the same arithmetic in double
 // precision with single-precision rounding where the step rounds.
-#include <cmath>
-#include <limits>
-
 #include "tests/view/ViewFixture.h"
 
 namespace {
@@ -23,8 +20,6 @@ struct ProjectionCase {
     int32 centerX = 200, centerY = 150;
     float phaseXAfter = 0, phaseYAfter = 0;
 };
-
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 const ProjectionCase kCases[] = {
     {.name = "x axis", .x = 1, .y = 0, .z = 0, .sx = 266, .sy = 150},
@@ -169,8 +164,6 @@ const ProjectionCase kCases[] = {
      .sy = 150,
      .phaseXAfter = 1,
      .phaseYAfter = 2},
-    // A corrupt coordinate must not make the arithmetic undefined.
-    {.name = "not-a-number lands on the centre", .x = kNaN, .y = 0, .z = 0, .sx = 200, .sy = 150},
 };
 
 }  // namespace
@@ -205,7 +198,7 @@ TEST_F(ProjectionTest, OneStepOverOneVertex) {
         EXPECT_EQ(view->phaseX, c.phaseXAfter);
         EXPECT_EQ(view->phaseY, c.phaseYAfter);
         // The step never changes the model's coordinates.
-        EXPECT_TRUE(vertices[0].x == c.x || (std::isnan(c.x) && std::isnan(vertices[0].x)));
+        EXPECT_EQ(vertices[0].x, c.x);
         EXPECT_EQ(vertices[0].y, c.y);
         EXPECT_EQ(vertices[0].z, c.z);
     }
