@@ -50,8 +50,11 @@ BApplication::~BApplication() {
 }
 
 thread_id BApplication::Run() {
-    if (!fQuitRequested)
+    if (!fQuitRequested) {
+        fRunning = true;
         QCoreApplication::exec();
+        fRunning = false;
+    }
     // Windows that quit during the last event are deleted by now or here.
     QCoreApplication::sendPostedEvents();
     DeleteWindows();
@@ -60,7 +63,10 @@ thread_id BApplication::Run() {
 
 void BApplication::Quit() {
     fQuitRequested = true;
-    QCoreApplication::exit(0);
+    // Only a running loop may be told: Qt would make every later nested loop
+    // (a modal alert's) return at once.
+    if (fRunning)
+        QCoreApplication::exit(0);
 }
 
 bool BApplication::QuitRequested() {

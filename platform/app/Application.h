@@ -41,6 +41,7 @@ private:
     status_t fInitStatus = B_OK;
     bool fQuitRequested = false;
     bool fAsking = false;
+    bool fRunning = false;
 };
 
 extern BApplication* be_app;

@@ -1,10 +1,12 @@
 #include "platform/app/Looper.h"
 
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 
 #include "platform/app/AppDefs.h"
 #include "platform/app/QtBridge.h"
+#include "platform/kernel/OS.h"
 #include "platform/support/Message.h"
 
 using namespace kvarnel_private;
@@ -57,6 +59,10 @@ thread_id BLooper::LockingThread() const {
 
 int32 BLooper::CountLocks() const {
     return fLocker.CountLocks();
+}
+
+int32 BLooper::CountLockRequests() const {
+    return fLocker.CountLockRequests();
 }
 
 status_t BLooper::PostMessage(uint32 what) {
@@ -124,6 +130,15 @@ BHandler* BLooper::ResolveTarget(const BHandler* handler) {
 namespace kvarnel_private {
 
 void LooperAccess::Enter(BLooper* looper) {
+    // The lock is not fair: right after our last event released it, we would
+    // usually win it again before a waiting thread wakes up. Give a waiter that
+    // is already woken a moment to take it, so it gets in between two events.
+    if (looper->fDispatchDepth == 0 && !looper->IsLocked()) {
+        const bigtime_t until = system_time() + 2000;
+        while (looper->LockingThread() < 0 && looper->CountLockRequests() > 0 &&
+               system_time() < until)
+            std::this_thread::yield();
+    }
     looper->Lock();
     looper->fDispatchDepth++;
 }

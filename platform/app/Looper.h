@@ -33,6 +33,8 @@ public:
     bool IsLocked() const;
     thread_id LockingThread() const;
     int32 CountLocks() const;
+    // Threads waiting for the lock, plus the holder.
+    int32 CountLockRequests() const;
 
     // Any thread. Queues a copy of the message (the caller keeps its own) for
     // DispatchMessage on the main thread, with the lock held. B_BAD_VALUE for no

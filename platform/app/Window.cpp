@@ -10,6 +10,7 @@
 #include "platform/app/QtBridge.h"
 #include "platform/app/WindowList.h"
 #include "platform/interface/View.h"
+#include "platform/kernel/OS.h"
 #include "platform/support/Message.h"
 
 using namespace kvarnel_private;
@@ -57,14 +58,20 @@ void WindowWidget::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() != QEvent::WindowStateChange || window == nullptr)
         return;
-    if (isMaximized() && (window->Flags() & B_NOT_RESIZABLE)) {
-        // A window that cannot be resized zooms between its size limits instead.
-        QTimer::singleShot(0, this, [this] {
-            setWindowState(windowState() & ~Qt::WindowMaximized);
-            if (window != nullptr)
-                window->Zoom();
-        });
-    }
+    if (!isMaximized() || !(window->Flags() & B_NOT_RESIZABLE))
+        return;
+    // A window that cannot be resized zooms between its size limits instead.
+    // The platform may echo one request as a second maximise (the offscreen one
+    // does); one request zooms once.
+    const bigtime_t now = system_time();
+    const bool echo = now - lastZoom < 250000;
+    QTimer::singleShot(0, this, [this, echo] {
+        setWindowState(windowState() & ~Qt::WindowMaximized);
+        if (window != nullptr && !echo)
+            window->Zoom();
+    });
+    if (!echo)
+        lastZoom = now;
 }
 
 }  // namespace kvarnel_private
@@ -216,6 +223,13 @@ void BWindow::ApplyLimits() {
 }
 
 void BWindow::ContentResized(int pixelWidth, int pixelHeight) {
+    if ((fFlags & B_NOT_RESIZABLE) && QSize(pixelWidth, pixelHeight) != fWidget->minimumSize()) {
+        // Only ResizeTo and Zoom size such a window; undo what the platform did
+        // (a restore from maximised, say).
+        QTimer::singleShot(0, fWidget,
+                           [widget = fWidget] { widget->resize(widget->minimumSize()); });
+        return;
+    }
     const float width = static_cast<float>(pixelWidth - 1);
     const float height = static_cast<float>(pixelHeight - 1);
     const float dw = width - fBounds.Width();
