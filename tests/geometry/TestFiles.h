@@ -1,0 +1,83 @@
+// Small helpers for tests that need files: a fresh directory and captured log lines.
+#pragma once
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+class TempDir {
+public:
+    TempDir() {
+        char pattern[] = "/tmp/kvarnel-test-XXXXXX";
+        char* made = mkdtemp(pattern);
+        path_ = made != nullptr ? made : "";
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& Path() const { return path_; }
+    std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+    std::string Write(const std::string& name, const std::string& content) const {
+        std::string path = File(name);
+        std::ofstream(path, std::ios::binary) << content;
+        return path;
+    }
+
+    // Names in the directory, sorted.
+    std::string Listing() const {
+        std::string names;
+        std::vector<std::string> all;
+        for (const auto& e : std::filesystem::directory_iterator(path_))
+            all.push_back(e.path().filename().string());
+        std::sort(all.begin(), all.end());
+        for (const std::string& n : all)
+            names += n + " ";
+        return names;
+    }
+
+private:
+    std::string path_;
+};
+
+inline std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A FILE* whose output the test can read back.
+class LogCapture {
+public:
+    LogCapture() : file_(open_memstream(&buffer_, &size_)) {}
+    ~LogCapture() {
+        if (file_ != nullptr)
+            fclose(file_);
+        free(buffer_);
+    }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    FILE* File() const { return file_; }
+    std::string Text() {
+        fflush(file_);
+        return std::string(buffer_, size_);
+    }
+
+private:
+    char* buffer_ = nullptr;
+    size_t size_ = 0;
+    FILE* file_;
+};

@@ -1,0 +1,479 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "TestFiles.h"
+#include "geometry/Alerts.h"
+#include "geometry/FileLoad.h"
+#include "platform/storage/Entry.h"
+#include "platform/support/String.h"
+
+namespace {
+
+const std::string kWorked =
+    "Ambient light color: Red=0.3 Green=0.3 Blue=0.3\n"
+    "\n"
+    "Tri-mesh, Vertices: 3     Faces: 1\n"
+    "Vertex list:\n"
+    "Vertex 0:  X: -2.0     Y: 0.5     Z: 1.0\n"
+    "Vertex 1:  X: 4.0     Y: -1.0     Z: 0.0\n"
+    "Vertex 2:  X: 0.0     Y: 3.0     Z: -0.5\n"
+    "Face list:\n"
+    "Face 0:    A:0 B:1 C:2 AB:1 BC:1 CA:1\n"
+    "Smoothing:  1\n";
+
+// A different model to load first, so that a refused load has something to keep.
+const std::string kPrevious =
+    "Tri-mesh, Vertices: 4     Faces: 2\n"
+    "Vertex list:\n"
+    "Vertex 0:  X: 1.0     Y: 0.0     Z: 0.0\n"
+    "Vertex 1:  X: 0.0     Y: 2.0     Z: 0.0\n"
+    "Vertex 2:  X: 0.0     Y: 0.0     Z: -2.0\n"
+    "Vertex 3:  X: 0.5     Y: 0.5     Z: 0.5\n"
+    "Face list:\n"
+    "Face 0:    A:0 B:1 C:2 AB:1 BC:1 CA:1\n"
+    "Face 1:    A:1 B:2 C:3 AB:1 BC:1 CA:1\n";
+
+struct Load {
+    Model model;
+    ReaderValues reader;
+    MenuItemFlags save;
+    MenuItemFlags wireframe;
+    LoadCounts declared;
+    LogCapture log;
+    status_t status = B_OK;
+
+    status_t From(const std::string& path) {
+        entry_ref ref(path.c_str());
+        status = LoadModel(&ref, reader.State(), model.Fields(), &save, &wireframe, log.File(),
+                           &declared);
+        return status;
+    }
+};
+
+std::string Size(const std::string& content) {
+    return "Size: " + std::to_string(content.size()) + "\n";
+}
+
+TEST(Reader, WorkedExample) {
+    TempDir dir;
+    Load load;
+    load.save.enabled = false;
+    vertices[1].sx = 77;  // projected positions are not the reader's
+    vertices[1].sy = -5;
+    ASSERT_EQ(load.From(dir.Write("worked.asc", kWorked)), B_OK);
+
+    EXPECT_EQ(load.log.Text(), "Size: 283\nVertices: 3\nFaces: 1\n");
+    EXPECT_EQ(load.model.vertexCount, 3);
+    EXPECT_EQ(load.model.faceCount, 1);
+    EXPECT_EQ(load.model.vertexTable, vertices);
+    EXPECT_EQ(load.model.faceTable, facedefs);
+    EXPECT_TRUE(load.model.wireframe);
+    EXPECT_TRUE(load.save.enabled);
+    EXPECT_TRUE(load.wireframe.enabled);
+    EXPECT_TRUE(load.wireframe.marked);
+
+    const float expected[3][3] = {
+        {-0.5f, 0.125f, 0.25f}, {1.0f, -0.25f, 0.0f}, {0.0f, 0.75f, -0.125f}};
+    for (int i = 0; i < 3; i++) {
+        EXPECT_EQ(vertices[i].x, expected[i][0]) << i;
+        EXPECT_EQ(vertices[i].y, expected[i][1]) << i;
+        EXPECT_EQ(vertices[i].z, expected[i][2]) << i;
+    }
+    EXPECT_EQ(vertices[1].sx, 77);
+    EXPECT_EQ(vertices[1].sy, -5);
+    EXPECT_EQ(facedefs[0].a, 0);
+    EXPECT_EQ(facedefs[0].b, 1);
+    EXPECT_EQ(facedefs[0].c, 2);
+
+    // Where the last steps left the cursor: the C token from 252 to 253.
+    EXPECT_EQ(load.reader.pos, 252);
+    EXPECT_EQ(load.reader.endPos, 253);
+    EXPECT_EQ(load.reader.fileSize, 283);
+    EXPECT_EQ(load.reader.maxCoord, 4.0f);
+    EXPECT_EQ(load.reader.vertexCount, 3);
+}
+
+// The searches of the worked example, each from where the reading stands.
+TEST(Reader, WorkedExampleSearchOffsets) {
+    BString text = kWorked.c_str();
+    ASSERT_EQ(text.Length(), 283);
+    struct Search {
+        const char* key;
+        int32 from;
+        bool anyCase;
+        int32 found;
+    } searches[] = {
+        {"Vertices", 0, true, 59},  {"  ", 0, false, 70},         {"Faces:", 59, true, 75},
+        {"Vertex", 82, true, 84},   {"Vertex 0:", 82, false, 97}, {"X:", 97, false, 108},
+        {" ", 111, false, 115},     {"Y:", 111, false, 120},      {" ", 123, false, 126},
+        {"Z:", 123, false, 131},    {" ", 134, false, 144},       {"X:", 134, false, 149},
+        {"Z:", 204, false, 212},    {" ", 215, false, 224},       {"list", 215, false, 225},
+        {"Face ", 225, false, 231}, {"A:", 231, false, 242},      {" ", 242, false, 245},
+        {"B:", 244, false, 246},    {"C:", 248, false, 250},      {" ", 250, false, 253},
+    };
+    for (const Search& s : searches) {
+        int32 found = s.anyCase ? text.IFindFirst(s.key, s.from) : text.FindFirst(s.key, s.from);
+        EXPECT_EQ(found, s.found) << '"' << s.key << "\" from " << s.from;
+    }
+    char work[256];
+    text.CopyInto(work, 134, 144 - 134);
+    EXPECT_EQ(std::string(work, 10), "1.0\nVertex");
+}
+
+// Every refusal leaves the model, both tables and the Wireframe item as they were, and
+// Save disabled.
+TEST(Reader, RefusalsKeepThePreviousModel) {
+    struct Case {
+        const char* name;
+        std::string content;  // written to a file, unless the path is special
+        status_t status;
+        std::string logAfterSize;  // what follows the "Size" line; "-" for no Size line
+        const char* logWithoutSize = "";
+    } cases[] = {
+        {"missing", "", B_NO_INIT, "-", "No init\n"},
+        {"directory", "", B_NO_INIT, "-", "No init\n"},
+        {"empty", "", EMPTY_FILE, "-", ""},
+        {"no vertices", "Tri-mesh, Faces: 1\n", B_ERROR, "Couldn't find \"Vertices\" in file\n"},
+        {"zero byte first", std::string("\0Vertices: 1     Faces: 0\n", 26), B_ERROR,
+         "Couldn't find \"Vertices\" in file\n"},
+        {"too many vertices", "Vertices: 3001     Faces: 2\nVertex list:\n", MODEL_TOO_LARGE,
+         "Vertices: 3001\nFaces: 2\n"},
+        {"too many faces", "Vertices: 1     Faces: 5001\nVertex list:\n", MODEL_TOO_LARGE,
+         "Vertices: 1\nFaces: 5001\n"},
+        {"no faces keyword", "Vertices: 1     \nVertex 0: X: 1 Y: 1 Z: 1\n", MALFORMED_FILE, ""},
+        {"cut before vertex 0", "Vertices: 1     Faces: 0\nVertex list:\n", MALFORMED_FILE,
+         "Vertices: 1\nFaces: 0\n"},
+        {"vertex 0 in lower case", "Vertices: 1     Faces: 0\nvertex 0: X: 1 Y: 1 Z: 1\n",
+         MALFORMED_FILE, "Vertices: 1\nFaces: 0\n"},
+        {"cut in a vertex", "Vertices: 2     Faces: 0\nVertex 0: X: 1 Y: 1 Z: 1\nVertex 1: X: 2",
+         MALFORMED_FILE, "Vertices: 2\nFaces: 0\n"},
+        {"cut before Z", "Vertices: 1     Faces: 0\nVertex 0: X: 1 Y: 1", MALFORMED_FILE,
+         "Vertices: 1\nFaces: 0\n"},
+        {"cut before a face",
+         "Vertices: 1     Faces: 2\nVertex 0: X: 1 Y: 1 Z: 1\nFace list:\n"
+         "Face 0: A:0 B:0 C:0 \n",
+         MALFORMED_FILE, "Vertices: 1\nFaces: 2\n"},
+        {"cut before C",
+         "Vertices: 1     Faces: 1\nVertex 0: X: 1 Y: 1 Z: 1\nFace list:\n"
+         "Face 0: A:0 B:0",
+         MALFORMED_FILE, "Vertices: 1\nFaces: 1\n"},
+        {"infinite coordinate", "Vertices: 1     Faces: 0\nVertex 0: X: inf Y: 1 Z: 1\n",
+         MALFORMED_FILE, "Vertices: 1\nFaces: 0\n"},
+        {"nan coordinate", "Vertices: 1     Faces: 0\nVertex 0: X: 1 Y: nan Z: 1\n", MALFORMED_FILE,
+         "Vertices: 1\nFaces: 0\n"},
+        {"beyond float", "Vertices: 1     Faces: 0\nVertex 0: X: 1 Y: 1 Z: -1e39\n", MALFORMED_FILE,
+         "Vertices: 1\nFaces: 0\n"},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load first;
+        ASSERT_EQ(first.From(dir.Write("previous.asc", kPrevious)), B_OK);
+        const std::vector<Vertex> verticesBefore(vertices, vertices + MAX_VERTICES);
+        const std::vector<FaceDef> facesBefore(facedefs, facedefs + MAX_FACES);
+
+        Load load;
+        load.model = first.model;
+        load.wireframe = first.wireframe;
+        load.save.enabled = true;
+        std::string path = dir.File("case.asc");
+        if (std::string(c.name) == "missing") {
+            path = dir.File("not-there.asc");
+        } else if (std::string(c.name) == "directory") {
+            path = dir.Path();
+        } else {
+            dir.Write("case.asc", c.content);
+        }
+        EXPECT_EQ(load.From(path), c.status);
+        if (c.logAfterSize == "-")
+            EXPECT_EQ(load.log.Text(), c.logWithoutSize);
+        else
+            EXPECT_EQ(load.log.Text(), Size(c.content) + c.logAfterSize);
+
+        EXPECT_FALSE(load.save.enabled);
+        EXPECT_EQ(load.wireframe.enabled, first.wireframe.enabled);
+        EXPECT_EQ(load.wireframe.marked, first.wireframe.marked);
+        EXPECT_EQ(load.model.vertexCount, 4);
+        EXPECT_EQ(load.model.faceCount, 2);
+        EXPECT_EQ(load.model.vertexTable, vertices);
+        EXPECT_EQ(load.model.faceTable, facedefs);
+        EXPECT_TRUE(load.model.wireframe);
+        EXPECT_EQ(std::memcmp(verticesBefore.data(), vertices, sizeof vertices), 0);
+        EXPECT_EQ(std::memcmp(facesBefore.data(), facedefs, sizeof facedefs), 0);
+    }
+}
+
+struct Accepted {
+    const char* name;
+    std::string content;
+    status_t status;
+    int32 vertexCount;
+    int32 faceCount;
+    std::vector<float> coords;   // x, y, z of the first vertices
+    std::vector<int32> corners;  // a, b, c of the first faces
+};
+
+class ReaderAccepts : public testing::TestWithParam<Accepted> {};
+
+TEST_P(ReaderAccepts, File) {
+    const Accepted& c = GetParam();
+    TempDir dir;
+    Load load;
+    ASSERT_EQ(load.From(dir.Write("model.asc", c.content)), c.status) << load.log.Text();
+    EXPECT_EQ(load.model.vertexCount, c.vertexCount);
+    EXPECT_EQ(load.model.faceCount, c.faceCount);
+    EXPECT_EQ(load.model.wireframe, c.status == B_OK);
+    EXPECT_TRUE(load.save.enabled);
+    EXPECT_EQ(load.wireframe.enabled, c.status == B_OK);
+    EXPECT_EQ(load.wireframe.marked, c.status == B_OK);
+    for (size_t k = 0; k < c.coords.size(); k++) {
+        const Vertex& v = vertices[k / 3];
+        const float got = k % 3 == 0 ? v.x : k % 3 == 1 ? v.y : v.z;
+        EXPECT_EQ(got, c.coords[k]) << "vertex " << k / 3 << " axis " << k % 3;
+    }
+    for (size_t k = 0; k < c.corners.size(); k++) {
+        const FaceDef& f = facedefs[k / 3];
+        const int32 got = k % 3 == 0 ? f.a : k % 3 == 1 ? f.b : f.c;
+        EXPECT_EQ(got, c.corners[k]) << "face " << k / 3 << " corner " << k % 3;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, ReaderAccepts,
+    testing::Values(
+        Accepted{"glued_values",
+                 "Named Object: \"A\"\nTri-mesh, Vertices:2     Faces:1\nVertex list:\n"
+                 "Vertex 0: X:-2.5 Y:1 Z:0\nVertex 1: X:5 Y:0 Z:-1\nFace list:\n"
+                 "Face 0: A:1 B:0 C:1 AB:1\n",
+                 B_OK,
+                 2,
+                 1,
+                 {-0.5f, 0.2f, 0.0f, 1.0f, 0.0f, -0.2f},
+                 {1, 0, 1}},
+        Accepted{"tab_after_keyword",
+                 "Vertices:\t1     Faces:\t1\nVertex 0: X:\t2 Y:\t-4 Z:\t1\nFace list:\n"
+                 "Face 0: A:\t0 B:\t0 C:\t0 \n",
+                 B_OK,
+                 1,
+                 1,
+                 {0.5f, -1.0f, 0.25f},
+                 {0, 0, 0}},
+        Accepted{"two_spaces_before_the_count",
+                 "Camera\nPosition:  X:1 Y:2 Z:3\n\nTri-mesh, Vertices: 2     Faces: 0\n"
+                 "Vertex list:\nVertex 0:  X: 1     Y: 2     Z: 4\n"
+                 "Vertex 1:  X: -4     Y: 0     Z: 0\n",
+                 NO_WIREFRAME_DATA,
+                 2,
+                 0,
+                 {0.25f, 0.5f, 1.0f, -1.0f, 0.0f, 0.0f},
+                 {}},
+        Accepted{"no_two_spaces_and_no_end_delimiter",
+                 "Tri-mesh, Vertices: 1 Faces: 0\nVertex list:\nVertex 0: X: 1 Y: 2 Z: 4\n",
+                 NO_WIREFRAME_DATA,
+                 1,
+                 0,
+                 {0.25f, 0.5f, 1.0f},
+                 {}},
+        Accepted{"count_token_over_lines",
+                 "Vertices: 2\nFaces: 1\nVertex list:\nVertex 0: X: 1 Y: 0 Z: 0\n"
+                 "Vertex 1: X: 0 Y: 0.5 Z: 0\nFace list:\nFace 0:  A:1 B:1 C:0 \n",
+                 B_OK,
+                 2,
+                 1,
+                 {1.0f, 0.0f, 0.0f, 0.0f, 0.5f, 0.0f},
+                 {1, 1, 0}},
+        Accepted{"count_token_longer_than_the_work_buffer",
+                 "Vertices: 1\n" + std::string(600, 'x') +
+                     "\nFaces: 0\nVertex 0: X: 0.5 Y: 0.5 Z: 0.5\n  ",
+                 NO_WIREFRAME_DATA,
+                 1,
+                 0,
+                 {1.0f, 1.0f, 1.0f},
+                 {}},
+        Accepted{"crlf_and_page_lines",
+                 "Named object: \"City\"\r\nTri-mesh, Vertices: 2     Faces: 1\r\nPage 1\r\n"
+                 "Vertex list:\r\nVertex 0:  X: 8     Y: -0     Z: 2\r\nPage 2\r\n"
+                 "Vertex 1:  X: -2     Y: 1     Z: 0\r\nFace list:\r\n"
+                 "Face 0:    A:0 B:1 C:1 AB:1 BC:1 CA:1\r\nMaterial:\"X\"\r\n"
+                 "Smoothing:  1, 10\r\n",
+                 B_OK,
+                 2,
+                 1,
+                 {1.0f, -0.0f, 0.25f, -0.25f, 0.125f, 0.0f},
+                 {0, 1, 1}},
+        Accepted{"keywords_in_capitals",
+                 "TRI-MESH, VERTICES: 1     FACES: 0\nVertex 0: X: 0.5 Y: 0 Z: 0\n",
+                 NO_WIREFRAME_DATA,
+                 1,
+                 0,
+                 {1.0f, 0.0f, 0.0f},
+                 {}},
+        Accepted{"all_zero_stays_zero",
+                 "Vertices: 2     Faces: 0\nVertex 0: X: 0 Y: 0 Z: 0\nVertex 1: X: -0 Y: 0 Z: 0\n",
+                 NO_WIREFRAME_DATA,
+                 2,
+                 0,
+                 {0.0f, 0.0f, 0.0f, -0.0f, 0.0f, 0.0f},
+                 {}},
+        Accepted{"largest_exactly_one_keeps_values",
+                 "Vertices: 1     Faces: 0\nVertex 0: X: 0.3 Y: -1 Z: 0.7\n",
+                 NO_WIREFRAME_DATA,
+                 1,
+                 0,
+                 {0.3f, -1.0f, 0.7f},
+                 {}},
+        Accepted{"small_model_enlarged_fourfold",
+                 "Vertices: 1     Faces: 0\nVertex 0: X: 0.1 Y: -0.25 Z: 0.125\n",
+                 NO_WIREFRAME_DATA,
+                 1,
+                 0,
+                 {0.1f / 0.25f, -1.0f, 0.5f},
+                 {}},
+        Accepted{"negative_sets_the_scale",
+                 "Vertices: 2     Faces: 0\nVertex 0: X: -8 Y: 1 Z: 0\nVertex 1: X: 2 Y: 0 Z: 0\n",
+                 NO_WIREFRAME_DATA,
+                 2,
+                 0,
+                 {-1.0f, 0.125f, 0.0f, 0.25f, 0.0f, 0.0f},
+                 {}},
+        Accepted{"indices_stored_as_written",
+                 "Vertices: 1     Faces: 1\nVertex 0: X: 1 Y: 1 Z: 1\nFace list:\n"
+                 "Face 0: A:-1 B:7000 C:99999999999 \n",
+                 B_OK,
+                 1,
+                 1,
+                 {1.0f, 1.0f, 1.0f},
+                 {-1, 7000, INT32_MAX}},
+        Accepted{"no_vertices_but_a_face_list",
+                 "Vertices: 0     Faces: 0\nVertex list:\nFace list:\n",
+                 B_OK,
+                 0,
+                 0,
+                 {},
+                 {}},
+        Accepted{"negative_count_handed_over",
+                 "Vertices: -4     Faces: -1\n",
+                 NO_WIREFRAME_DATA,
+                 -4,
+                 -1,
+                 {},
+                 {}},
+        Accepted{"largest_model",
+                 [] {
+                     std::string text = "Vertices: 3000     Faces: 5000\nVertex list:\n";
+                     for (int i = 0; i < 3000; i++)
+                         text += "Vertex " + std::to_string(i) + ": X: " + std::to_string(i) +
+                                 " Y: 1 Z: -2\n";
+                     text += "Face list:\n";
+                     for (int j = 0; j < 5000; j++)
+                         text += "Face " + std::to_string(j) + ": A:" + std::to_string(j % 3000) +
+                                 " B:1 C:2 AB:1\n";
+                     return text;
+                 }(),
+                 B_OK,
+                 3000,
+                 5000,
+                 {0.0f, 1.0f / 2999.0f, -2.0f / 2999.0f},
+                 {0, 1, 2, 1, 1, 2}}),
+    [](const testing::TestParamInfo<Accepted>& info) { return std::string(info.param.name); });
+
+// What a load keeps of earlier ones: higher records, and the faces when there is no list.
+TEST(Reader, KeepsWhatTheNewModelDoesNotCover) {
+    TempDir dir;
+    Load first;
+    ASSERT_EQ(first.From(dir.Write("previous.asc", kPrevious)), B_OK);
+    const Vertex fourth = vertices[3];
+    const FaceDef secondFace = facedefs[1];
+
+    Load load;
+    load.wireframe.enabled = load.wireframe.marked = true;
+    ASSERT_EQ(
+        load.From(dir.Write("points.asc", "Vertices: 1     Faces: 7\nVertex 0: X: 2 Y: 1 Z: 0\n")),
+        NO_WIREFRAME_DATA);
+    EXPECT_EQ(load.log.Text(), "Size: 50\nVertices: 1\nFaces: 7\n");
+    EXPECT_EQ(load.model.vertexCount, 1);
+    EXPECT_EQ(load.model.faceCount, 7);  // the header's count, though no face was read
+    EXPECT_FALSE(load.model.wireframe);
+    EXPECT_FALSE(load.wireframe.enabled);
+    EXPECT_FALSE(load.wireframe.marked);
+    EXPECT_EQ(vertices[0].x, 1.0f);
+    EXPECT_EQ(vertices[0].y, 0.5f);
+    EXPECT_EQ(std::memcmp(&vertices[3], &fourth, sizeof fourth), 0);
+    EXPECT_EQ(std::memcmp(&facedefs[1], &secondFace, sizeof secondFace), 0);
+    EXPECT_EQ(facedefs[0].a, 0);
+    EXPECT_EQ(facedefs[0].b, 1);
+}
+
+TEST(Reader, FileOfTwoGigabytesIsTooLarge) {
+    TempDir dir;
+    std::string path = dir.File("huge.asc");
+    FILE* file = fopen(path.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(ftruncate(fileno(file), off_t(1) << 31), 0);  // sparse: no disk used
+    fclose(file);
+    Load load;
+    EXPECT_EQ(load.From(path), MODEL_TOO_LARGE);
+    EXPECT_EQ(load.declared.fileSize, off_t(1) << 31);
+    EXPECT_EQ(load.model.vertexTable, nullptr);
+    EXPECT_FALSE(load.save.enabled);
+    EXPECT_EQ(LoadAlert(MODEL_TOO_LARGE, load.declared).title, "Model too large");
+}
+
+TEST(Reader, FileThatCannotBeReadToItsEnd) {
+    // Kernel attribute files report a page as their size but hold a few bytes.
+    const char* path = "/sys/kernel/mm/transparent_hugepage/enabled";
+    struct stat st;
+    if (stat(path, &st) != 0 || st.st_size <= 0)
+        GTEST_SKIP() << "no " << path;
+    Load load;
+    EXPECT_EQ(load.From(path), B_NO_INIT);
+    EXPECT_EQ(load.log.Text(), "Size: " + std::to_string(st.st_size) + "\nNo init\n");
+    EXPECT_FALSE(load.save.enabled);
+}
+
+TEST(Reader, FromMemoryMatchesFromFile) {
+    Load load;
+    ASSERT_EQ(ReadModelBytes(kWorked.data(), static_cast<off_t>(kWorked.size()),
+                             load.reader.State(), load.model.Fields(), &load.save, &load.wireframe,
+                             load.log.File(), &load.declared),
+              B_OK);
+    EXPECT_EQ(load.log.Text(), "Size: 283\nVertices: 3\nFaces: 1\n");
+    EXPECT_EQ(vertices[2].y, 0.75f);
+    EXPECT_EQ(load.declared.vertices, 3);
+    EXPECT_EQ(load.declared.faces, 1);
+}
+
+TEST(Alerts, LoadTextsForEveryStatus) {
+    struct Case {
+        status_t status;
+        const char* title;
+        const char* text;
+    } cases[] = {
+        {B_OK, "", ""},
+        {NO_WIREFRAME_DATA, "Error", "Couldn't find wireframe data.\nWireframe disabled."},
+        {EMPTY_FILE, "Empty file", "The selected file is empty.\n"},
+        {B_ERROR, "Error",
+         "Couldn't find 'Vertices' in file.\nAre you sure it's the right format?"},
+        {B_NO_INIT, "Unable to initialize", "Couldn't initialize file.\n"},
+        {MALFORMED_FILE, "Error",
+         "Couldn't read the whole model.\nThe file may be incomplete or damaged."},
+        {MODEL_TOO_LARGE, "Model too large",
+         "This model has 4200 vertices and 8000 faces.\nKvarnel holds at most 3000 vertices and "
+         "5000 faces."},
+    };
+    for (const Case& c : cases) {
+        AlertText alert = LoadAlert(c.status, LoadCounts{4200, 8000, 600000});
+        EXPECT_EQ(alert.title, c.title) << c.status;
+        EXPECT_EQ(alert.text, c.text) << c.status;
+    }
+    EXPECT_EQ(OneLine("Couldn't initialize file.\n"), "Couldn't initialize file.");
+    EXPECT_EQ(OneLine("Couldn't find wireframe data.\nWireframe disabled."),
+              "Couldn't find wireframe data. Wireframe disabled.");
+}
+
+}  // namespace
