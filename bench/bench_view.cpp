@@ -1,0 +1,288 @@
+// Speed of the 3D view at the tables' limits: the projection step over
+// MAX_VERTICES vertices and frames of MAX_VERTICES points or MAX_FACES
+// triangles. Two more modes run a real window on the real clock:
+//   bench_view --rhythm [seconds]       tick intervals of the animation thread
+//   bench_view --show [model.asc] [s]   a window with the model turning
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "geometry/FileLoad.h"
+#include "platform/app/Application.h"
+#include "platform/app/Window.h"
+#include "platform/interface/Bitmap.h"
+#include "platform/interface/ColorControl.h"
+#include "platform/interface/Slider.h"
+#include "platform/kernel/OS.h"
+#include "view/DView.h"
+
+namespace {
+
+// A (2, 3) torus knot as a tube: rings x sides vertices (3000 at 120 x 25) and
+// two triangles per quad, of which the first MAX_FACES are kept, so the model
+// sits at both limits. Scaled so that the largest coordinate is 1, as loaded.
+void MakeKnot(int32* vertexCount, int32* faceCount) {
+    const int rings = 120;
+    const int sides = 25;
+    auto centre = [](double t, double out[3]) {
+        const double r = 2.0 + std::cos(3.0 * t);
+        out[0] = r * std::cos(2.0 * t);
+        out[1] = r * std::sin(2.0 * t);
+        out[2] = std::sin(3.0 * t);
+    };
+    float largest = 0.0f;
+    for (int i = 0; i < rings; i++) {
+        const double t = 2.0 * M_PI * i / rings;
+        double p[3], q[3];
+        centre(t, p);
+        centre(t + 1e-3, q);
+        // A frame around the curve: tangent, a normal towards the z axis' side, binormal.
+        double tan[3] = {q[0] - p[0], q[1] - p[1], q[2] - p[2]};
+        const double tl = std::sqrt(tan[0] * tan[0] + tan[1] * tan[1] + tan[2] * tan[2]);
+        for (double& v : tan)
+            v /= tl;
+        double n[3] = {tan[1], -tan[0], 0.0};
+        const double nl = std::sqrt(n[0] * n[0] + n[1] * n[1]);
+        for (double& v : n)
+            v /= nl;
+        const double b[3] = {tan[1] * n[2] - tan[2] * n[1], tan[2] * n[0] - tan[0] * n[2],
+                             tan[0] * n[1] - tan[1] * n[0]};
+        for (int j = 0; j < sides; j++) {
+            const double a = 2.0 * M_PI * j / sides;
+            Vertex& v = vertices[i * sides + j];
+            v.x = static_cast<float>(p[0] + 0.45 * (std::cos(a) * n[0] + std::sin(a) * b[0]));
+            v.y = static_cast<float>(p[1] + 0.45 * (std::cos(a) * n[1] + std::sin(a) * b[1]));
+            v.z = static_cast<float>(p[2] + 0.45 * (std::cos(a) * n[2] + std::sin(a) * b[2]));
+            largest = std::max({largest, std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
+        }
+    }
+    const int32 count = rings * sides;
+    for (int32 i = 0; i < count; i++) {
+        vertices[i].x /= largest;
+        vertices[i].y /= largest;
+        vertices[i].z /= largest;
+    }
+    int32 faces = 0;
+    for (int i = 0; i < rings && faces < MAX_FACES; i++) {
+        for (int j = 0; j < sides && faces < MAX_FACES; j++) {
+            const int32 a = i * sides + j;
+            const int32 b = i * sides + (j + 1) % sides;
+            const int32 c = ((i + 1) % rings) * sides + j;
+            const int32 d = ((i + 1) % rings) * sides + (j + 1) % sides;
+            facedefs[faces++] = FaceDef{a, b, c};
+            if (faces < MAX_FACES)
+                facedefs[faces++] = FaceDef{b, d, c};
+        }
+    }
+    *vertexCount = count;
+    *faceCount = faces;
+}
+
+// The view with the controls the window would give it.
+struct Scene {
+    explicit Scene(DView* view) : view(view) {
+        xSlider = std::make_unique<BSlider>(BRect(0, 0, 83, 20), "", "X", nullptr, 0, 20);
+        ySlider = std::make_unique<BSlider>(BRect(0, 0, 83, 20), "", "Y", nullptr, 0, 20);
+        zSlider = std::make_unique<BSlider>(BRect(0, 0, 83, 20), "", "Z", nullptr, 0, 20);
+        xSlider->SetValue(2);
+        ySlider->SetValue(0);
+        zSlider->SetValue(1);
+        colorControl1 = std::make_unique<BColorControl>(BPoint(0, 0), B_CELLS_32x8, 0.0f, "c1");
+        colorControl2 = std::make_unique<BColorControl>(BPoint(0, 0), B_CELLS_32x8, 0.0f, "c2");
+        colorControl1->SetValue(make_color(255, 0, 255));
+        colorControl2->SetValue(make_color(255, 255, 255));
+        view->xSlider = xSlider.get();
+        view->ySlider = ySlider.get();
+        view->zSlider = zSlider.get();
+        view->colorControl1 = colorControl1.get();
+        view->colorControl2 = colorControl2.get();
+        view->vertexTable = vertices;
+        view->faceTable = facedefs;
+    }
+    std::unique_ptr<BSlider> xSlider, ySlider, zSlider;
+    std::unique_ptr<BColorControl> colorControl1, colorControl2;
+    DView* view;
+};
+
+// The window's first size, or its largest.
+BRect ViewFrame(int64 largest) {
+    return largest ? BRect(0, 0, 600, 601) : BRect(0, 0, 400, 311);
+}
+
+void BM_Pulse(benchmark::State& state) {
+    DView view(BRect(0, 0, 400, 311));
+    Scene scene(&view);
+    MakeKnot(&view.vertexCount, &view.faceCount);
+    for (auto _ : state) {
+        view.Pulse();
+        benchmark::DoNotOptimize(vertices[MAX_VERTICES - 1].sx);
+    }
+    state.counters["vertices"] = view.vertexCount;
+}
+BENCHMARK(BM_Pulse)->Unit(benchmark::kMicrosecond);
+
+// Draw into the offscreen bitmap; the view is not on screen, so the final copy
+// is not part of this figure.
+void BM_Draw(benchmark::State& state) {
+    DView view(ViewFrame(state.range(1)));
+    Scene scene(&view);
+    MakeKnot(&view.vertexCount, &view.faceCount);
+    view.wireframe = state.range(0) != 0;
+    view.Pulse();
+    for (auto _ : state) {
+        view.Draw(view.Bounds());
+        benchmark::DoNotOptimize(view.bitmap->Bits());
+    }
+    state.counters["elements"] = view.wireframe ? view.faceCount : view.vertexCount;
+}
+BENCHMARK(BM_Draw)
+    ->ArgNames({"wireframe", "largest"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMicrosecond);
+
+// One whole tick's work: the step, then the wireframe frame at the limits.
+void BM_PulseAndDrawWireframe(benchmark::State& state) {
+    DView view(ViewFrame(state.range(0)));
+    Scene scene(&view);
+    MakeKnot(&view.vertexCount, &view.faceCount);
+    for (auto _ : state) {
+        view.Pulse();
+        view.Draw(view.Bounds());
+        benchmark::DoNotOptimize(view.bitmap->Bits());
+    }
+}
+BENCHMARK(BM_PulseAndDrawWireframe)
+    ->ArgName("largest")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond);
+
+// Remembers when each step began and counts the frames drawn.
+class TimedView : public DView {
+public:
+    explicit TimedView(BRect frame) : DView(frame) { starts.reserve(1 << 16); }
+    void Pulse() override {
+        if (starts.size() < starts.capacity())
+            starts.push_back(system_time());
+        DView::Pulse();
+    }
+    void Draw(BRect update) override {
+        frames++;
+        DView::Draw(update);
+    }
+    std::vector<bigtime_t> starts;
+    int64 frames = 0;
+};
+
+bool LoadInto(DView* view, const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) {
+        std::fprintf(stderr, "cannot read %s\n", path);
+        return false;
+    }
+    ReaderValues values;
+    const status_t status = ReadModelBytes(
+        bytes.data(), static_cast<off_t>(bytes.size()), values.State(),
+        {view->vertexCount, view->faceCount, view->vertexTable, view->faceTable, view->wireframe},
+        nullptr, nullptr, stdout);
+    if (status != B_OK && status != NO_WIREFRAME_DATA) {
+        std::fprintf(stderr, "%s: no model (status %d)\n", path, static_cast<int>(status));
+        return false;
+    }
+    return true;
+}
+
+// A window with the view turning on the real thread, for `seconds`. Without a
+// model file the knot at the limits is shown.
+int RunWindow(const char* model, double seconds, bool report) {
+    BApplication app("application/x-vnd.Kvarnel-bench");
+    BWindow* window = new BWindow(BRect(40, 40, 440, 351), "Kvarnel view", B_TITLED_WINDOW, 0);
+    TimedView* view = new TimedView(BRect(0, 0, 400, 311));
+    Scene scene(view);
+    if (model != nullptr) {
+        if (!LoadInto(view, model))
+            return 1;
+    } else {
+        MakeKnot(&view->vertexCount, &view->faceCount);
+    }
+    window->AddChild(view);
+    window->Show();
+    window->Lock();
+    StartViewPulser(view);
+    window->Unlock();
+
+    std::vector<bigtime_t> starts;
+    int64 frames = 0;
+    std::thread stopper([&] {
+        snooze(static_cast<bigtime_t>(seconds * 1e6));
+        window->Lock();
+        StopViewPulser();
+        starts = view->starts;
+        frames = view->frames;
+        window->Unlock();
+        app.Quit();
+    });
+    app.Run();
+    stopper.join();
+
+    if (report) {
+        // The first two ticks follow each other at once by design; the rhythm
+        // starts after them.
+        std::vector<bigtime_t> gaps;
+        for (size_t i = 3; i < starts.size(); i++)
+            gaps.push_back(starts[i] - starts[i - 1]);
+        if (gaps.empty()) {
+            std::printf("no ticks\n");
+            return 1;
+        }
+        std::vector<bigtime_t> sorted = gaps;
+        std::sort(sorted.begin(), sorted.end());
+        const auto at = [&](double q) {
+            return sorted[static_cast<size_t>(q * static_cast<double>(sorted.size() - 1))];
+        };
+        int64 late = 0;
+        for (bigtime_t g : gaps)
+            late += g > 11000;
+        std::printf("model: %d vertices, %d faces, %s\n", static_cast<int>(view->vertexCount),
+                    static_cast<int>(view->faceCount), view->wireframe ? "wireframe" : "points");
+        std::printf("ticks: %zu in %.1f s, frames drawn: %lld\n", starts.size(), seconds,
+                    static_cast<long long>(frames));
+        std::printf("interval us: min %lld, median %lld, p99 %lld, worst %lld; above 11 ms: %lld\n",
+                    static_cast<long long>(sorted.front()), static_cast<long long>(at(0.5)),
+                    static_cast<long long>(at(0.99)), static_cast<long long>(sorted.back()),
+                    static_cast<long long>(late));
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc >= 2 && std::strcmp(argv[1], "--rhythm") == 0) {
+        const double seconds = argc >= 3 ? std::atof(argv[2]) : 10.0;
+        return RunWindow(nullptr, seconds > 0 ? seconds : 10.0, true);
+    }
+    if (argc >= 2 && std::strcmp(argv[1], "--show") == 0) {
+        const char* model = argc >= 3 && argv[2][0] != '\0' ? argv[2] : nullptr;
+        const double seconds = argc >= 4 ? std::atof(argv[3]) : 30.0;
+        return RunWindow(model, seconds > 0 ? seconds : 30.0, false);
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
