@@ -1,0 +1,211 @@
+// Colour controls: the packed value and ValueAsColor, the size that fits the
+// window's Color box, picking by clicking and dragging the ramps, the enabled
+// state, and the colour dialog.
+#include <gtest/gtest.h>
+
+#include <QColorDialog>
+#include <QCoreApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QWidget>
+#include <vector>
+
+#include "platform/app/Application.h"
+#include "platform/app/Window.h"
+#include "platform/interface/Box.h"
+#include "platform/interface/ColorControl.h"
+#include "platform/support/Message.h"
+#include "platform/testing/Responder.h"
+
+using kvarnel_testing::ProcessEvents;
+
+namespace {
+
+constexpr uint32 kColor = 0x434F4C52;  // 'COLR'
+
+class RecordingWindow : public BWindow {
+public:
+    RecordingWindow() : BWindow(BRect(100, 100, 500, 300), "Colours", B_TITLED_WINDOW, 0) {}
+    void MessageReceived(BMessage* message) override {
+        received.push_back(message->what);
+        locked.push_back(IsLocked());
+    }
+    std::vector<uint32> received;
+    std::vector<bool> locked;
+};
+
+void SendMouse(QWidget* widget, QEvent::Type type, QPoint where) {
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons buttons =
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
+    QMouseEvent event(type, QPointF(where), widget->mapToGlobal(QPointF(where)), button, buttons,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+class ColorControlTest : public ::testing::Test {
+protected:
+    void SetUp() override { window = new RecordingWindow(); }
+    void TearDown() override {
+        window->Lock();
+        window->Quit();
+    }
+    BApplication app{"application/x-vnd.Kvarnel-colorcontrol-test"};
+    RecordingWindow* window = nullptr;
+};
+
+TEST_F(ColorControlTest, PackedValueAndColourRoundTrip) {
+    struct Case {
+        rgb_color color;
+        uint32 packed;
+    };
+    const Case cases[] = {
+        {{255, 0, 255, 255}, 0xFF00FF00u},  // magenta
+        {{255, 255, 255, 255}, 0xFFFFFF00u},
+        {{0, 0, 0, 255}, 0x00000000u},
+        {{1, 2, 3, 255}, 0x01020300u},
+        {{128, 64, 32, 0}, 0x80402000u},  // alpha is not part of the value
+        {{0, 255, 0, 255}, 0x00FF0000u},
+    };
+    BColorControl control(BPoint(10, 17), B_CELLS_32x8, 0, "ColorControl1");
+    for (const Case& c : cases) {
+        control.SetValue(c.color);
+        EXPECT_EQ(static_cast<uint32>(control.Value()), c.packed);
+        const rgb_color back = control.ValueAsColor();
+        EXPECT_EQ(back, make_color(c.color.red, c.color.green, c.color.blue, 255));
+
+        // The packed form gives the same colour.
+        control.SetValue(0);
+        control.SetValue(static_cast<int32>(c.packed));
+        EXPECT_EQ(control.ValueAsColor(), back);
+    }
+    // The low byte never holds anything.
+    control.SetValue(static_cast<int32>(0x123456FFu));
+    EXPECT_EQ(static_cast<uint32>(control.Value()), 0x12345600u);
+    EXPECT_EQ(control.ValueAsColor(), make_color(0x12, 0x34, 0x56, 255));
+    EXPECT_STREQ(control.Name(), "ColorControl1");
+}
+
+TEST_F(ColorControlTest, TwoControlsFitTheColorBox) {
+    auto* box = new BBox(BRect(410, 170, 700, 304), "Color");
+    box->SetLabel("Color");
+    auto* upper = new BColorControl(BPoint(10, 17), B_CELLS_32x8, 0, "ColorControl1");
+    auto* lower = new BColorControl(BPoint(10, 75), B_CELLS_32x8, 0, "ColorControl2");
+    box->AddChild(lower);
+    box->AddChild(upper);
+    window->AddChild(box);
+    const BRect inside = box->Bounds().InsetByCopy(2, 2);
+    for (BColorControl* control : {upper, lower}) {
+        EXPECT_TRUE(inside.Contains(control->Frame())) << control->Name();
+        EXPECT_GE(control->Frame().Width(), 200) << "ramps wide enough to pick with";
+    }
+    EXPECT_EQ(upper->Frame().LeftTop(), BPoint(10, 17));
+    EXPECT_EQ(lower->Frame().LeftTop(), BPoint(10, 75));
+    EXPECT_LT(upper->Frame().bottom, lower->Frame().top) << "one under the other";
+}
+
+TEST_F(ColorControlTest, ClickingAndDraggingARampSetsThatChannel) {
+    auto* control =
+        new BColorControl(BPoint(10, 10), B_CELLS_32x8, 0, "picker", new BMessage(kColor));
+    control->SetValue(make_color(255, 0, 255));
+    window->AddChild(control);
+    window->Show();
+    ProcessEvents();
+    QWidget* widget = control->Widget();
+    const int width = widget->width();
+    const int height = widget->height();
+    const int greenY = height / 2;  // the middle ramp
+
+    // Press at the far left of the green ramp, drag past its right end, let go.
+    SendMouse(widget, QEvent::MouseButtonPress, QPoint(width / 3, greenY));
+    const int32 afterPress = control->Value();
+    SendMouse(widget, QEvent::MouseMove, QPoint(width + 40, greenY + 30));
+    EXPECT_EQ(control->ValueAsColor(), make_color(255, 255, 255));
+    SendMouse(widget, QEvent::MouseMove, QPoint(-40, greenY));
+    EXPECT_EQ(control->ValueAsColor(), make_color(255, 0, 255));
+    SendMouse(widget, QEvent::MouseButtonRelease, QPoint(-40, greenY));
+    SendMouse(widget, QEvent::MouseMove, QPoint(width - 1, greenY));  // no drag any more
+    EXPECT_EQ(control->ValueAsColor(), make_color(255, 0, 255));
+    EXPECT_GT(static_cast<uint32>(afterPress) >> 16 & 0xFF, 0u) << "the press itself picks";
+
+    // The top and bottom ramps are red and blue; a press outside the ramps picks nothing.
+    SendMouse(widget, QEvent::MouseButtonPress, QPoint(width / 2, 2));
+    SendMouse(widget, QEvent::MouseButtonRelease, QPoint(width + 10, 2));
+    SendMouse(widget, QEvent::MouseButtonPress, QPoint(width / 2, height - 3));
+    SendMouse(widget, QEvent::MouseButtonRelease, QPoint(-10, height - 3));
+    SendMouse(widget, QEvent::MouseButtonPress, QPoint(2, height / 2));  // the swatch
+    SendMouse(widget, QEvent::MouseButtonRelease, QPoint(width - 1, height / 2));
+    EXPECT_EQ(control->ValueAsColor(), make_color(255, 0, 0));
+    ProcessEvents();
+
+    // One message per change the user made, each under the window's lock.
+    ASSERT_FALSE(window->received.empty());
+    for (size_t i = 0; i < window->received.size(); i++) {
+        EXPECT_EQ(window->received[i], kColor);
+        EXPECT_TRUE(window->locked[i]);
+    }
+    // Green: the press and both ends; red and blue: the press and the end.
+    EXPECT_EQ(window->received.size(), 7u);
+}
+
+TEST_F(ColorControlTest, DisabledControlKeepsItsColourAndDrawsDimmed) {
+    auto* control = new BColorControl(BPoint(10, 10), B_CELLS_32x8, 0, "ColorControl2");
+    control->SetValue(make_color(255, 255, 255));
+    window->AddChild(control);
+    window->Show();
+    ProcessEvents();
+    const QImage enabledLook = control->Widget()->grab().toImage();
+
+    control->SetEnabled(false);
+    EXPECT_FALSE(control->IsEnabled());
+    QWidget* widget = control->Widget();
+    SendMouse(widget, QEvent::MouseButtonPress, QPoint(widget->width() / 2, 2));
+    SendMouse(widget, QEvent::MouseButtonRelease, QPoint(widget->width() / 2, 2));
+    EXPECT_EQ(control->ValueAsColor(), make_color(255, 255, 255));
+    EXPECT_NE(control->Widget()->grab().toImage(), enabledLook);
+
+    control->SetEnabled(true);
+    EXPECT_EQ(control->Widget()->grab().toImage(), enabledLook);
+    control->SetValue(make_color(0, 0, 0));
+    EXPECT_NE(control->Widget()->grab().toImage(), enabledLook) << "the swatch shows the value";
+}
+
+TEST_F(ColorControlTest, ColourDialogSetsTheValue) {
+    auto* control = new BColorControl(BPoint(10, 10), B_CELLS_32x8, 0, "picker");
+    control->SetValue(make_color(255, 0, 255));
+    window->AddChild(control);
+    window->Show();
+    ProcessEvents();
+
+    // A double click on the swatch opens the dialog on the current colour.
+    QWidget* widget = control->Widget();
+    QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(5, 5),
+                      widget->mapToGlobal(QPointF(5, 5)), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &click);
+    auto* dialog = widget->findChild<QColorDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->currentColor(), QColor(255, 0, 255));
+    dialog->setCurrentColor(QColor(10, 20, 30));
+    dialog->accept();
+    ProcessEvents();
+    EXPECT_EQ(control->ValueAsColor(), make_color(10, 20, 30));
+
+    // Cancelling changes nothing.
+    control->OpenColorDialog();
+    dialog = widget->findChild<QColorDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->setCurrentColor(QColor(99, 99, 99));
+    dialog->reject();
+    ProcessEvents();
+    EXPECT_EQ(control->ValueAsColor(), make_color(10, 20, 30));
+
+    // A control removed with its dialog open takes the dialog with it.
+    control->OpenColorDialog();
+    ASSERT_NE(widget->findChild<QColorDialog*>(), nullptr);
+    control->RemoveSelf();
+    delete control;
+    ProcessEvents();
+}
+
+}  // namespace

@@ -1,0 +1,275 @@
+// Sliders: limits, the value text refreshed through UpdateText (first drawing,
+// every change, also from code), dragging with the modification message and the
+// message on release, one message object in both roles, and the size it takes.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QWidget>
+#include <string>
+#include <vector>
+
+#include "platform/app/Application.h"
+#include "platform/app/Window.h"
+#include "platform/interface/Box.h"
+#include "platform/interface/Slider.h"
+#include "platform/support/Message.h"
+#include "platform/testing/Responder.h"
+
+using kvarnel_testing::ProcessEvents;
+
+namespace {
+
+constexpr uint32 kModified = 0x4D4F4446;  // 'MODF'
+constexpr uint32 kReleased = 0x52454C53;  // 'RELS'
+constexpr uint32 kZoom = 0x5A4F4F4D;      // 'ZOOM'
+
+struct Received {
+    uint32 what;
+    bool locked;
+};
+
+class RecordingWindow : public BWindow {
+public:
+    RecordingWindow() : BWindow(BRect(100, 100, 500, 300), "Sliders", B_TITLED_WINDOW, 0) {}
+    void MessageReceived(BMessage* message) override {
+        received.push_back({message->what, IsLocked()});
+    }
+    std::vector<Received> received;
+};
+
+// Records every call of UpdateText with the value at that moment.
+class CountingSlider : public BSlider {
+public:
+    CountingSlider(BRect frame, BMessage* message, int32 minValue, int32 maxValue,
+                   const char* text = nullptr)
+        : BSlider(frame, "counting", "X", message, minValue, maxValue), fReturn(text) {}
+    const char* UpdateText() const override {
+        values.push_back(Value());
+        return fReturn;
+    }
+    mutable std::vector<int32> values;
+
+private:
+    const char* fReturn;
+};
+
+// Counts its own destruction, so double or missing deletes show.
+class CountedMessage : public BMessage {
+public:
+    CountedMessage(uint32 what, int* deaths) : BMessage(what), fDeaths(deaths) {}
+    ~CountedMessage() override { ++*fDeaths; }
+
+private:
+    int* fDeaths;
+};
+
+void SendMouse(QWidget* widget, QEvent::Type type, QPoint where, Qt::MouseButtons buttons) {
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, QPointF(where), widget->mapToGlobal(QPointF(where)), button, buttons,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+class SliderTest : public ::testing::Test {
+protected:
+    void SetUp() override { window = new RecordingWindow(); }
+    void TearDown() override {
+        window->Lock();
+        window->Quit();
+    }
+    // Adds the view, shows the window and lets it draw.
+    void ShowWith(BView* view) {
+        window->AddChild(view);
+        window->Show();
+        ProcessEvents();
+    }
+    BApplication app{"application/x-vnd.Kvarnel-slider-test"};
+    RecordingWindow* window = nullptr;
+};
+
+TEST_F(SliderTest, ValueStaysWithinLimits) {
+    struct Case {
+        int32 set;
+        int32 expected;
+    };
+    auto* slider = new BSlider(BRect(10, 10, 280, 30), nullptr, "", nullptr, 256, 7592);
+    EXPECT_EQ(slider->Value(), 256);
+    const Case cases[] = {{3968, 3968}, {7592, 7592},      {7593, 7592},    {-5, 256},
+                          {256, 256},   {INT32_MAX, 7592}, {INT32_MIN, 256}};
+    for (const Case& c : cases) {
+        slider->SetValue(c.set);
+        EXPECT_EQ(slider->Value(), c.expected) << "set " << c.set;
+    }
+    int32 lo = 0;
+    int32 hi = 0;
+    slider->GetLimits(&lo, &hi);
+    EXPECT_EQ(lo, 256);
+    EXPECT_EQ(hi, 7592);
+    delete slider;
+
+    // Limits given the wrong way round still make a usable range.
+    BSlider swapped(BRect(0, 0, 100, 20), nullptr, "", nullptr, 20, 0);
+    swapped.GetLimits(&lo, &hi);
+    EXPECT_EQ(lo, 0);
+    EXPECT_EQ(hi, 20);
+}
+
+TEST_F(SliderTest, UpdateTextAtFirstDrawingAndAfterEveryChange) {
+    auto* slider = new CountingSlider(BRect(10, 10, 280, 30), nullptr, 0, 20);
+    EXPECT_TRUE(slider->values.empty()) << "construction refreshes no text";
+
+    // A change from code before the slider is shown refreshes the text too.
+    slider->SetValue(2);
+    EXPECT_EQ(slider->values, (std::vector<int32>{2}));
+
+    ShowWith(slider);
+    EXPECT_EQ(slider->values, (std::vector<int32>{2, 2})) << "once at the first drawing";
+
+    // Drawing again refreshes nothing.
+    slider->Widget()->repaint();
+    slider->Invalidate();
+    ProcessEvents();
+    EXPECT_EQ(slider->values.size(), 2u);
+
+    slider->SetValue(2);  // no change
+    slider->SetValue(7);
+    slider->SetValue(25);  // clamped to 20: still one change
+    slider->SetValue(99);  // already 20
+    EXPECT_EQ(slider->values, (std::vector<int32>{2, 2, 7, 20}));
+}
+
+TEST_F(SliderTest, ShowsTheTextUpdateTextReturns) {
+    // The same slider with and without a value text differs only where the text goes.
+    auto* plain = new CountingSlider(BRect(10, 10, 130, 30), nullptr, 0, 20, nullptr);
+    auto* texted = new CountingSlider(BRect(10, 80, 130, 100), nullptr, 0, 20, "88");
+    window->AddChild(plain);
+    window->AddChild(texted);
+    window->Show();
+    ProcessEvents();
+    const QImage a = plain->Widget()->grab().toImage();
+    const QImage b = texted->Widget()->grab().toImage();
+    ASSERT_EQ(a.size(), b.size());
+    int differentRight = 0;
+    int differentElsewhere = 0;
+    for (int y = 0; y < a.height(); y++) {
+        for (int x = 0; x < a.width(); x++) {
+            if (a.pixel(x, y) != b.pixel(x, y)) {
+                (x > a.width() / 2 && y < 16 ? differentRight : differentElsewhere)++;
+            }
+        }
+    }
+    EXPECT_GT(differentRight, 10);
+    EXPECT_EQ(differentElsewhere, 0);
+}
+
+TEST_F(SliderTest, DraggingSendsModificationsAndReleaseSendsMessage) {
+    auto* slider = new CountingSlider(BRect(10, 10, 280, 30), new BMessage(kReleased), 0, 20);
+    slider->SetModificationMessage(new BMessage(kModified));
+    ShowWith(slider);
+    QWidget* widget = slider->Widget();
+    const int y = widget->height() / 2;
+    const int last = widget->width() - 1;
+
+    SendMouse(widget, QEvent::MouseButtonPress, QPoint(0, y), Qt::LeftButton);
+    EXPECT_EQ(slider->Value(), 0);
+    SendMouse(widget, QEvent::MouseMove, QPoint(last / 2, y), Qt::LeftButton);
+    EXPECT_EQ(slider->Value(), 10);
+    SendMouse(widget, QEvent::MouseMove, QPoint(last / 2, y), Qt::LeftButton);  // no change
+    SendMouse(widget, QEvent::MouseMove, QPoint(last + 50, y), Qt::LeftButton);
+    EXPECT_EQ(slider->Value(), 20);
+    SendMouse(widget, QEvent::MouseButtonRelease, QPoint(last + 50, y), Qt::NoButton);
+    // A move after the release is no drag.
+    SendMouse(widget, QEvent::MouseMove, QPoint(0, y), Qt::NoButton);
+    EXPECT_EQ(slider->Value(), 20);
+    ProcessEvents();
+
+    ASSERT_EQ(window->received.size(), 3u);
+    EXPECT_EQ(window->received[0].what, kModified);
+    EXPECT_EQ(window->received[1].what, kModified);
+    EXPECT_EQ(window->received[2].what, kReleased);
+    for (const Received& r : window->received) {
+        EXPECT_TRUE(r.locked);
+    }
+    // The text followed the drag: the first drawing, then 10 and 20.
+    EXPECT_EQ(slider->values, (std::vector<int32>{0, 10, 20}));
+}
+
+TEST_F(SliderTest, DisabledSliderIgnoresTheMouse) {
+    auto* slider = new BSlider(BRect(10, 10, 280, 30), nullptr, "", new BMessage(kReleased), 0, 20);
+    ShowWith(slider);
+    slider->SetEnabled(false);
+    EXPECT_FALSE(slider->IsEnabled());
+    QWidget* widget = slider->Widget();
+    SendMouse(widget, QEvent::MouseButtonPress, QPoint(widget->width() - 1, 20), Qt::LeftButton);
+    SendMouse(widget, QEvent::MouseButtonRelease, QPoint(widget->width() - 1, 20), Qt::NoButton);
+    ProcessEvents();
+    EXPECT_EQ(slider->Value(), 0);
+    EXPECT_TRUE(window->received.empty());
+    // Code may still set it.
+    slider->SetValue(5);
+    EXPECT_EQ(slider->Value(), 5);
+}
+
+TEST_F(SliderTest, OneMessageInBothRolesIsDeletedOnce) {
+    int deaths = 0;
+    {
+        auto* message = new CountedMessage(kZoom, &deaths);
+        BSlider slider(BRect(0, 0, 100, 20), nullptr, "", message, 0, 20);
+        slider.SetModificationMessage(message);
+        EXPECT_EQ(slider.Message(), message);
+        EXPECT_EQ(slider.ModificationMessage(), message);
+    }
+    EXPECT_EQ(deaths, 1);
+
+    // Replacing the invocation message keeps the modification role alive.
+    deaths = 0;
+    {
+        auto* message = new CountedMessage(kZoom, &deaths);
+        BSlider slider(BRect(0, 0, 100, 20), nullptr, "", message, 0, 20);
+        slider.SetModificationMessage(message);
+        slider.SetMessage(new CountedMessage(kReleased, &deaths));
+        EXPECT_EQ(deaths, 1);
+        ASSERT_NE(slider.ModificationMessage(), nullptr);
+        EXPECT_EQ(slider.ModificationMessage()->what, kZoom);
+        EXPECT_EQ(slider.Message()->what, kReleased);
+    }
+    EXPECT_EQ(deaths, 2);  // the replacement; the copy is a plain BMessage
+
+    // Replacing the modification message deletes the old one, not the shared one.
+    deaths = 0;
+    {
+        auto* shared = new CountedMessage(kZoom, &deaths);
+        BSlider slider(BRect(0, 0, 100, 20), nullptr, "", shared, 0, 20);
+        slider.SetModificationMessage(shared);
+        slider.SetModificationMessage(new CountedMessage(kModified, &deaths));
+        EXPECT_EQ(deaths, 0);
+        slider.SetModificationMessage(nullptr);
+        EXPECT_EQ(deaths, 1);
+    }
+    EXPECT_EQ(deaths, 2);
+}
+
+TEST_F(SliderTest, GrowsToShowLabelsAndStaysInsideItsBox) {
+    // The window's rotation box: 71 pixels high, sliders 84 wide at y 13.
+    auto* box = new BBox(BRect(10, 10, 300, 80), "Rotation");
+    box->SetLabel("Rotation");
+    auto* slider = new BSlider(BRect(10, 13, 93, 33), nullptr, "X", nullptr, 0, 20);
+    slider->SetLimitLabels("0", "max");
+    slider->SetHashMarks(B_HASH_MARKS_BOTTOM);
+    slider->SetHashMarkCount(2);
+    box->AddChild(slider);
+    ShowWith(box);
+    float width = 0;
+    float height = 0;
+    slider->GetPreferredSize(&width, &height);
+    const BRect frame = slider->Frame();
+    EXPECT_EQ(frame.LeftTop(), BPoint(10, 13));
+    EXPECT_EQ(frame.Width(), 83);
+    EXPECT_EQ(frame.Height(), height);
+    EXPECT_GT(frame.Height(), 20) << "room for label, bar, marks and limit labels";
+    EXPECT_LE(frame.bottom, box->Bounds().bottom - 2);
+}
+
+}  // namespace
