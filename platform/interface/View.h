@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/app/Handler.h"
+#include "platform/interface/InterfaceDefs.h"
 #include "platform/raster/GraphicsDefs.h"
 #include "platform/raster/Point.h"
 #include "platform/raster/Raster8.h"
