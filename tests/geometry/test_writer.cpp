@@ -1,0 +1,323 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cfloat>
+#include <cmath>
+#include <csignal>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "TestFiles.h"
+#include "geometry/FileSave.h"
+#include "platform/storage/Entry.h"
+#include "platform/storage/Path.h"
+#include "platform/support/Message.h"
+
+namespace {
+
+const rgb_color kWhite = make_color(255, 255, 255);
+const rgb_color kMagenta = make_color(255, 0, 255);
+
+Vertex V(float x, float y, float z) {
+    return Vertex{x, y, z, 0, 0};
+}
+
+struct Formatted {
+    status_t status;
+    std::string content;
+    std::string log;
+};
+
+Formatted Format(const std::vector<Vertex>& table, bool fade, rgb_color start, rgb_color end,
+                 int32 count = -1000) {
+    LogCapture log;
+    Formatted f;
+    if (count == -1000)
+        count = static_cast<int32>(table.size());
+    f.status = FormatPointList(count, table.data(), fade, start, end, &f.content, log.File());
+    f.log = log.Text();
+    return f;
+}
+
+BMessage SaveRequest(const std::string& directory, const char* name) {
+    BMessage request(0x46534156);  // 'FSAV'
+    entry_ref ref(directory.c_str());
+    request.AddRef("directory", &ref);
+    if (name != nullptr)
+        request.AddString("name", name);
+    return request;
+}
+
+TEST(Writer, WorkedExamples) {
+    const std::vector<Vertex> two = {V(-1, 0.5f, 0), V(1, -0.25f, 0.125f)};
+    const std::vector<Vertex> three = {V(0, 0, 1), V(0.5f, 0.5f, -0.5f), V(-1, 1, 0.25f)};
+    struct Case {
+        const char* name;
+        const std::vector<Vertex>& table;
+        bool fade;
+        rgb_color start, end;
+        const char* log;
+        const char* content;
+    } cases[] = {
+        {"two, fading", two, true, kWhite, kMagenta, "0.000000   -0.500000   0.000000\n",
+         "#N2\n"
+         "#P-1.000000 0.500000 0.000000 1.000000 1.000000 1.000000\n"
+         "#P1.000000 -0.250000 0.125000 1.000000 0.500000 1.000000\n"},
+        {"two, plain", two, false, kWhite, kMagenta, "0.000000   -0.500000   0.000000\n",
+         "#N2\n"
+         "#P-1.000000 0.500000 0.000000 1.000000 0.000000 1.000000\n"
+         "#P1.000000 -0.250000 0.125000 1.000000 0.000000 1.000000\n"},
+        {"three, fading", three, true, make_color(0, 128, 255), make_color(255, 0, 0),
+         "0.333333   -0.167320   -0.333333\n",
+         "#N3\n"
+         "#P0.000000 0.000000 1.000000 0.000000 0.501961 1.000000\n"
+         "#P0.500000 0.500000 -0.500000 0.333333 0.334641 0.666667\n"
+         "#P-1.000000 1.000000 0.250000 0.666667 0.167320 0.333333\n"},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Formatted f = Format(c.table, c.fade, c.start, c.end);
+        EXPECT_EQ(f.status, B_OK);
+        EXPECT_EQ(f.log, c.log);
+        EXPECT_EQ(f.content, c.content);
+
+        // The saved file holds exactly the same bytes.
+        BMessage request = SaveRequest(dir.Path(), "out.tumblor");
+        LogCapture log;
+        EXPECT_EQ(SavePointList(&request, static_cast<int32>(c.table.size()), c.table.data(),
+                                c.fade, c.start, c.end, nullptr, nullptr, log.File()),
+                  B_OK);
+        EXPECT_EQ(log.Text(), c.log);
+        EXPECT_EQ(ReadAll(dir.File("out.tumblor")), c.content);
+    }
+}
+
+TEST(Writer, EdgeCases) {
+    const rgb_color grey80 = make_color(80, 131, 182);
+    struct Case {
+        const char* name;
+        std::vector<Vertex> table;
+        int32 count;
+        bool fade;
+        rgb_color start, end;
+        const char* log;
+        const char* content;
+    } cases[] = {
+        {"no vertex", {}, 0, true, kWhite, kMagenta, "0.000000   0.000000   0.000000\n", "#N0\n"},
+        {"negative count",
+         {},
+         -3,
+         true,
+         kWhite,
+         kMagenta,
+         "0.000000   0.000000   0.000000\n",
+         "#N-3\n"},
+        {"single vertex fading",
+         {V(0.5f, -0.5f, 1)},
+         1,
+         true,
+         make_color(0, 0, 0),
+         kWhite,
+         "1.000000   1.000000   1.000000\n",
+         "#N1\n#P0.500000 -0.500000 1.000000 0.000000 0.000000 0.000000\n"},
+        {"single vertex plain",
+         {V(0.5f, -0.5f, 1)},
+         1,
+         false,
+         make_color(0, 0, 0),
+         kWhite,
+         "1.000000   1.000000   1.000000\n",
+         "#N1\n#P0.500000 -0.500000 1.000000 1.000000 1.000000 1.000000\n"},
+        {"equal colours",
+         {V(0, 0, 0), V(1, 1, 1)},
+         2,
+         true,
+         grey80,
+         grey80,
+         "0.000000   0.000000   0.000000\n",
+         "#N2\n#P0.000000 0.000000 0.000000 0.313726 0.513726 0.713726\n"
+         "#P1.000000 1.000000 1.000000 0.313726 0.513726 0.713726\n"},
+        {"plain colour in double precision",
+         {V(0, 0, 0)},
+         1,
+         false,
+         kWhite,
+         grey80,
+         "-0.686275   -0.486275   -0.286275\n",
+         "#N1\n#P0.000000 0.000000 0.000000 0.313725 0.513725 0.713725\n"},
+        {"last vertex one step short",
+         {V(0, 0, 0), V(0, 0, 0), V(0, 0, 0), V(0, 0, 0)},
+         4,
+         true,
+         make_color(0, 255, 0),
+         make_color(255, 0, 0),
+         "0.250000   -0.250000   0.000000\n",
+         "#N4\n#P0.000000 0.000000 0.000000 0.000000 1.000000 0.000000\n"
+         "#P0.000000 0.000000 0.000000 0.250000 0.750000 0.000000\n"
+         "#P0.000000 0.000000 0.000000 0.500000 0.500000 0.000000\n"
+         "#P0.000000 0.000000 0.000000 0.750000 0.250000 0.000000\n"},
+        {"negative zero",
+         {V(-0.0f, 0.0f, -0.0f)},
+         1,
+         false,
+         kWhite,
+         make_color(0, 0, 255),
+         "-1.000000   -1.000000   0.000000\n",
+         "#N1\n#P-0.000000 0.000000 -0.000000 0.000000 0.000000 1.000000\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Formatted f = Format(c.table, c.fade, c.start, c.end, c.count);
+        EXPECT_EQ(f.status, B_OK);
+        EXPECT_EQ(f.log, c.log);
+        EXPECT_EQ(f.content, c.content);
+    }
+}
+
+TEST(Writer, LargestModelAndCountsBeyondIt) {
+    std::vector<Vertex> table(MAX_VERTICES + 1, V(0.25f, -0.5f, 1));
+    Formatted f = Format(table, true, kWhite, kMagenta, MAX_VERTICES);
+    ASSERT_EQ(f.status, B_OK);
+    EXPECT_EQ(std::count(f.content.begin(), f.content.end(), '\n'), MAX_VERTICES + 1);
+    EXPECT_EQ(f.content.substr(0, 7), "#N3000\n");
+    // One step (0.000333) short of magenta's green of 0, as 2999 single-precision sums give it.
+    EXPECT_EQ(f.content.substr(f.content.rfind("#P")),
+              "#P0.250000 -0.500000 1.000000 1.000000 0.000364 1.000000\n");
+
+    EXPECT_EQ(Format(table, true, kWhite, kMagenta, MAX_VERTICES + 1).status, B_BAD_VALUE);
+    std::string out;
+    EXPECT_EQ(FormatPointList(2, nullptr, true, kWhite, kMagenta, &out, nullptr), B_BAD_VALUE);
+}
+
+// Values the reader never produces still format in full, within the line.
+TEST(Writer, ExtremeValuesFormatInFull) {
+    const std::vector<Vertex> table = {V(FLT_MAX, -FLT_MAX, NAN), V(INFINITY, -FLT_MIN, 1e30f)};
+    Formatted f = Format(table, false, kWhite, kWhite);
+    ASSERT_EQ(f.status, B_OK);
+    std::string expected = "#N2\n";
+    char line[1024];
+    for (const Vertex& v : table) {
+        snprintf(line, sizeof line, "#P%f %f %f 1.000000 1.000000 1.000000\n", v.x, v.y, v.z);
+        expected += line;
+    }
+    EXPECT_EQ(f.content, expected);
+    EXPECT_GT(expected.find('\n', 4) - 4, 120u);  // far beyond the 62 of a scaled model
+}
+
+TEST(Writer, SaveReplacesAndShortensAnExistingFile) {
+    TempDir dir;
+    std::string target = dir.Write("model.tumblor", std::string(5000, 'x'));
+    chmod(target.c_str(), 0640);
+    const std::vector<Vertex> table = {V(1, 0, 0)};
+    BMessage request = SaveRequest(dir.Path() + "/./", "model.tumblor");
+    BEntry entry;
+    BPath dirPath;
+    ASSERT_EQ(
+        SavePointList(&request, 1, table.data(), true, kWhite, kMagenta, &entry, &dirPath, nullptr),
+        B_OK);
+    EXPECT_EQ(ReadAll(target), "#N1\n#P1.000000 0.000000 0.000000 1.000000 1.000000 1.000000\n");
+    EXPECT_EQ(dirPath, dir.Path().c_str());
+    BPath entryPath;
+    entry.GetPath(&entryPath);
+    EXPECT_EQ(entryPath, dir.Path().c_str());
+    struct stat st;
+    ASSERT_EQ(stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(dir.Listing(), "model.tumblor ");
+}
+
+TEST(Writer, SaveThroughALinkKeepsTheLink) {
+    TempDir dir;
+    std::string real = dir.Write("real.tumblor", "old");
+    ASSERT_EQ(symlink("real.tumblor", dir.File("link.tumblor").c_str()), 0);
+    const std::vector<Vertex> table = {V(0, 0, 0)};
+    BMessage request = SaveRequest(dir.Path(), "link.tumblor");
+    ASSERT_EQ(
+        SavePointList(&request, 1, table.data(), false, kWhite, kWhite, nullptr, nullptr, nullptr),
+        B_OK);
+    struct stat st;
+    ASSERT_EQ(lstat(dir.File("link.tumblor").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(ReadAll(real).substr(0, 4), "#N1\n");
+    EXPECT_EQ(dir.Listing(), "link.tumblor real.tumblor ");
+}
+
+// Nothing is written, and an existing file keeps its bytes, whenever a save fails.
+TEST(Writer, FailedSavesLeaveTheOldFile) {
+    TempDir dir;
+    const std::string old = "#N1\n#P0.000000 0.000000 0.000000 1.000000 1.000000 1.000000\n";
+    std::vector<Vertex> table(MAX_VERTICES + 1, V(0.5f, 0.5f, 0.5f));
+    mkdir(dir.File("folder").c_str(), 0755);
+
+    struct Case {
+        const char* name;
+        BMessage request;
+        int32 count;
+        status_t status;
+        const char* log;  // prefix of what the writer says
+        bool dirPathChanges;
+    } cases[] = {
+        {"no directory",
+         [] {
+             BMessage m;
+             m.AddString("name", "old.tumblor");
+             return m;
+         }(),
+         1, B_BAD_VALUE, "Save request without a directory or a name\n", false},
+        {"no name", SaveRequest(dir.Path(), nullptr), 1, B_BAD_VALUE,
+         "Save request without a directory or a name\n", false},
+        {"empty name", SaveRequest(dir.Path(), ""), 1, B_BAD_VALUE,
+         "Save request without a directory or a name\n", false},
+        {"missing folder", SaveRequest(dir.File("gone"), "old.tumblor"), 1, B_NO_INIT, "No init\n",
+         true},
+        {"target is a folder", SaveRequest(dir.Path(), "folder"), 1, B_NO_INIT, "No init\n", true},
+        {"count beyond the table", SaveRequest(dir.Path(), "old.tumblor"), MAX_VERTICES + 1,
+         B_BAD_VALUE, "Couldn't format the point list for ", true},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string target = dir.Write("old.tumblor", old);
+        BPath dirPath("/elsewhere");
+        LogCapture log;
+        EXPECT_EQ(SavePointList(&c.request, c.count, table.data(), true, kWhite, kMagenta, nullptr,
+                                &dirPath, log.File()),
+                  c.status);
+        EXPECT_EQ(log.Text().substr(0, std::strlen(c.log)), c.log);
+        EXPECT_EQ(dirPath == "/elsewhere", !c.dirPathChanges);
+        EXPECT_EQ(ReadAll(target), old);
+        EXPECT_EQ(dir.Listing(), "folder old.tumblor ");
+    }
+}
+
+TEST(Writer, FailedWriteIsAnErrorAndLeavesTheOldFile) {
+    TempDir dir;
+    std::string target = dir.Write("old.tumblor", "old content");
+    std::vector<Vertex> table(100, V(0.5f, 0.5f, 0.5f));
+    BMessage request = SaveRequest(dir.Path(), "old.tumblor");
+
+    // A file size limit makes the write fail part way, as a full disk would.
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct sigaction ignore = {}, previous = {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &previous);
+    struct rlimit limit = saved;
+    limit.rlim_cur = 1000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    LogCapture log;
+    status_t status = SavePointList(&request, 100, table.data(), true, kWhite, kMagenta, nullptr,
+                                    nullptr, log.File());
+    setrlimit(RLIMIT_FSIZE, &saved);
+    sigaction(SIGXFSZ, &previous, nullptr);
+
+    EXPECT_NE(status, B_OK);
+    EXPECT_NE(log.Text().find("Couldn't write " + target + ": "), std::string::npos) << log.Text();
+    EXPECT_EQ(ReadAll(target), "old content");
+    EXPECT_EQ(dir.Listing(), "old.tumblor ");
+}
+
+}  // namespace
