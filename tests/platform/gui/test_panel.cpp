@@ -1,0 +1,211 @@
+// File panels: replies, B_CANCEL, the start directory, the real dialog.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <QFileDialog>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/app/AppDefs.h"
+#include "platform/app/Application.h"
+#include "platform/app/Window.h"
+#include "platform/storage/Entry.h"
+#include "platform/support/Message.h"
+#include "platform/testing/Responder.h"
+#include "platform/tracker/FilePanel.h"
+
+using kvarnel_testing::ProcessEvents;
+using kvarnel_testing::Responder;
+
+namespace {
+
+constexpr uint32 kFileOpen = 0x46494C4F;  // 'FILO'
+constexpr uint32 kFileSave = 0x46495341;  // 'FISA'
+
+struct Reply {
+    uint32 what;
+    std::vector<std::string> refs;
+    std::string directory;
+    std::string name;
+};
+
+Reply Read(const BMessage* message) {
+    Reply r{message->what, {}, {}, {}};
+    entry_ref ref;
+    for (int32 i = 0; message->FindRef("refs", i, &ref) == B_OK; i++)
+        r.refs.push_back(ref.Path());
+    if (message->FindRef("directory", &ref) == B_OK)
+        r.directory = ref.Path();
+    const char* name = nullptr;
+    if (message->FindString("name", &name) == B_OK)
+        r.name = name;
+    return r;
+}
+
+class TargetWindow : public BWindow {
+public:
+    TargetWindow() : BWindow(BRect(0, 0, 99, 99), "target", B_TITLED_WINDOW, 0) {}
+    void MessageReceived(BMessage* message) override { replies.push_back(Read(message)); }
+    std::vector<Reply> replies;
+};
+
+class ReplyApp : public BApplication {
+public:
+    ReplyApp() : BApplication("application/x-vnd.Kvarnel-panel-test") {}
+    void MessageReceived(BMessage* message) override { replies.push_back(Read(message)); }
+    std::vector<Reply> replies;
+};
+
+class PanelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/kvarnel-panel-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        file = dir + "/model.asc";
+        FILE* f = std::fopen(file.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs("Named object\n", f);
+        std::fclose(f);
+        window = new TargetWindow;
+    }
+    void TearDown() override {
+        window->Lock();
+        window->Quit();
+        std::remove(file.c_str());
+        rmdir(dir.c_str());
+    }
+    BFilePanel* Panel(file_panel_mode mode, uint32 what) {
+        return new BFilePanel(mode, new BMessenger(window), nullptr, 0, false, new BMessage(what),
+                              nullptr, false, true);
+    }
+
+    ReplyApp app;
+    std::string dir;
+    std::string file;
+    TargetWindow* window = nullptr;
+};
+
+TEST_F(PanelTest, ResponderChoosesFileNameOrCancel) {
+    Responder responder;
+    responder.ChooseFiles({file});
+    responder.TypeName(dir, "out.txt");
+    responder.CancelPanel();
+    BFilePanel* open = Panel(B_OPEN_PANEL, kFileOpen);
+    open->SetPanelDirectory(dir.c_str());
+    open->Show();
+    EXPECT_FALSE(open->IsShowing());  // hidden when done
+    BFilePanel* save = Panel(B_SAVE_PANEL, kFileSave);
+    save->Show();
+    BFilePanel* cancelled = Panel(B_OPEN_PANEL, kFileOpen);
+    cancelled->Show();
+    ProcessEvents();
+    ASSERT_EQ(window->replies.size(), 5u);
+    EXPECT_EQ(window->replies[0].what, kFileOpen);
+    EXPECT_EQ(window->replies[0].refs, std::vector<std::string>{file});
+    EXPECT_EQ(window->replies[1].what, B_CANCEL);
+    EXPECT_EQ(window->replies[2].what, kFileSave);
+    EXPECT_EQ(window->replies[2].directory, dir);
+    EXPECT_EQ(window->replies[2].name, "out.txt");
+    EXPECT_EQ(window->replies[3].what, B_CANCEL);
+    EXPECT_EQ(window->replies[4].what, B_CANCEL);
+    ASSERT_EQ(responder.Panels().size(), 3u);
+    EXPECT_EQ(responder.Panels()[0].mode, B_OPEN_PANEL);
+    EXPECT_EQ(responder.Panels()[0].directory, dir);
+    EXPECT_EQ(responder.Panels()[1].mode, B_SAVE_PANEL);
+    delete open;
+    delete save;
+    delete cancelled;
+}
+
+TEST_F(PanelTest, ShowHideAndDeleteWithoutAChoice) {
+    BFilePanel* panel = Panel(B_OPEN_PANEL, kFileOpen);
+    panel->Hide();  // not showing: nothing to send
+    panel->Show();
+    EXPECT_TRUE(panel->IsShowing());
+    panel->Hide();
+    EXPECT_FALSE(panel->IsShowing());
+    panel->Show();
+    // Deleting a showing panel is not closing it.
+    delete panel;
+    ProcessEvents();
+    ASSERT_EQ(window->replies.size(), 1u);
+    EXPECT_EQ(window->replies[0].what, B_CANCEL);
+}
+
+TEST_F(PanelTest, RealDialogIsNonBlockingAndReplies) {
+    BFilePanel* open = Panel(B_OPEN_PANEL, kFileOpen);
+    open->SetPanelDirectory(dir.c_str());
+    open->Show();
+    QFileDialog* dialog = open->Dialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(dialog->isModal());
+    EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
+    EXPECT_EQ(dialog->directory().absolutePath().toStdString(), dir);
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+    dialog->selectFile(QString::fromStdString(file));
+    static_cast<QDialog*>(dialog)->accept();  // virtual: the file dialog's own
+    ProcessEvents();
+    EXPECT_FALSE(open->IsShowing());
+
+    BFilePanel* save = Panel(B_SAVE_PANEL, kFileSave);
+    save->SetPanelDirectory(dir.c_str());
+    save->Show();
+    save->Dialog()->selectFile(QString::fromStdString(dir + "/new.txt"));
+    static_cast<QDialog*>(save->Dialog())->accept();
+    BFilePanel* closed = Panel(B_SAVE_PANEL, kFileSave);
+    closed->Show();
+    closed->Dialog()->reject();
+    ProcessEvents();
+
+    ASSERT_EQ(window->replies.size(), 5u);
+    EXPECT_EQ(window->replies[0].what, kFileOpen);
+    EXPECT_EQ(window->replies[0].refs, std::vector<std::string>{file});
+    EXPECT_EQ(window->replies[1].what, B_CANCEL);
+    EXPECT_EQ(window->replies[2].what, kFileSave);
+    EXPECT_EQ(window->replies[2].directory, dir);
+    EXPECT_EQ(window->replies[2].name, "new.txt");
+    EXPECT_EQ(window->replies[3].what, B_CANCEL);
+    EXPECT_EQ(window->replies[4].what, B_CANCEL);
+    delete open;
+    delete save;
+    delete closed;
+}
+
+TEST_F(PanelTest, DefaultsSendToTheApplication) {
+    Responder responder;
+    responder.ChooseFiles({file, dir});
+    responder.TypeName(dir, "x");
+    responder.TypeName(dir, "");  // no name: nothing sent, the panel stays open
+    BFilePanel open;              // multiple selection allowed by default
+    open.Show();
+    BFilePanel save(B_SAVE_PANEL);
+    save.Show();
+    BFilePanel unnamed(B_SAVE_PANEL);
+    unnamed.Show();
+    EXPECT_TRUE(unnamed.IsShowing());
+    ProcessEvents();
+    ASSERT_EQ(app.replies.size(), 4u);
+    EXPECT_EQ(app.replies[0].what, B_REFS_RECEIVED);
+    EXPECT_EQ(app.replies[0].refs, (std::vector<std::string>{file, dir}));
+    EXPECT_EQ(app.replies[1].what, B_CANCEL);
+    EXPECT_EQ(app.replies[2].what, B_SAVE_REQUESTED);
+    EXPECT_EQ(app.replies[2].name, "x");
+    EXPECT_EQ(app.replies[3].what, B_CANCEL);
+}
+
+TEST_F(PanelTest, SingleSelectionSendsOneRef) {
+    Responder responder;
+    responder.ChooseFiles({file, dir});
+    BFilePanel* panel = Panel(B_OPEN_PANEL, kFileOpen);
+    panel->Show();
+    ProcessEvents();
+    ASSERT_FALSE(window->replies.empty());
+    EXPECT_EQ(window->replies[0].refs, std::vector<std::string>{file});
+    delete panel;
+}
+
+}  // namespace
