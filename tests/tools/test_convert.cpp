@@ -1,0 +1,220 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "../geometry/TestFiles.h"
+#include "geometry/FileLoad.h"
+#include "geometry/FileSave.h"
+#include "platform/storage/Entry.h"
+#include "platform/support/Message.h"
+
+namespace {
+
+const std::string kModel =
+    "Tri-mesh, Vertices: 3     Faces: 1\n"
+    "Vertex list:\n"
+    "Vertex 0:  X: -2.0     Y: 0.5     Z: 1.0\n"
+    "Vertex 1:  X: 4.0     Y: -1.0     Z: 0.0\n"
+    "Vertex 2:  X: 0.0     Y: 3.0     Z: -0.5\n"
+    "Face list:\n"
+    "Face 0:    A:0 B:1 C:2 AB:1 BC:1 CA:1\n";
+
+const std::string kFadedWhiteToMagenta =
+    "#N3\n"
+    "#P-0.500000 0.125000 0.250000 1.000000 1.000000 1.000000\n"
+    "#P1.000000 -0.250000 0.000000 1.000000 0.666667 1.000000\n"
+    "#P0.000000 0.750000 -0.125000 1.000000 0.333333 1.000000\n";
+
+struct Result {
+    int exit = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs kvarnel-convert with args; standard output goes to stdoutPath when given.
+Result Convert(const TempDir& dir, std::vector<std::string> args,
+               const char* stdoutPath = nullptr) {
+    const std::string outPath = stdoutPath ? stdoutPath : dir.File("stdout.txt");
+    const std::string errPath = dir.File("stderr.txt");
+    pid_t pid = fork();
+    if (pid == 0) {
+        int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(out, 1);
+        dup2(err, 2);
+        std::vector<char*> argv;
+        std::string program = KVARNEL_CONVERT;
+        argv.push_back(program.data());
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    Result r;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (stdoutPath == nullptr)
+        r.out = ReadAll(outPath);
+    r.err = ReadAll(errPath);
+    return r;
+}
+
+TEST(Convert, WritesThePointList) {
+    TempDir dir;
+    const std::string input = dir.Write("model.asc", kModel);
+    struct Case {
+        std::vector<std::string> options;
+        std::string content;
+    } cases[] = {
+        {{}, kFadedWhiteToMagenta},
+        {{"--plain"},
+         "#N3\n"
+         "#P-0.500000 0.125000 0.250000 1.000000 0.000000 1.000000\n"
+         "#P1.000000 -0.250000 0.000000 1.000000 0.000000 1.000000\n"
+         "#P0.000000 0.750000 -0.125000 1.000000 0.000000 1.000000\n"},
+        {{"--start", "0080ff", "--end=#FF0000"},
+         "#N3\n"
+         "#P-0.500000 0.125000 0.250000 0.000000 0.501961 1.000000\n"
+         "#P1.000000 -0.250000 0.000000 0.333333 0.334641 0.666667\n"
+         "#P0.000000 0.750000 -0.125000 0.666667 0.167320 0.333333\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> toStdout = c.options, toFile = c.options;
+        toStdout.insert(toStdout.end(), {input, "-"});
+        Result r = Convert(dir, toStdout);
+        EXPECT_EQ(r.exit, 0) << r.err;
+        EXPECT_EQ(r.out, c.content);
+        EXPECT_EQ(r.err, "");
+
+        toFile.insert(toFile.end(), {input, dir.File("out.tumblor")});
+        r = Convert(dir, toFile);
+        EXPECT_EQ(r.exit, 0) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(ReadAll(dir.File("out.tumblor")), c.content);
+    }
+}
+
+// The same bytes as the window's writer for the same model and colours.
+TEST(Convert, SameBytesAsTheWindowsWriter) {
+    TempDir dir;
+    const std::string input = dir.Write("model.asc", kModel);
+    Model model;
+    ReaderValues reader;
+    entry_ref ref(input.c_str());
+    ASSERT_EQ(LoadModel(&ref, reader.State(), model.Fields(), nullptr, nullptr, nullptr), B_OK);
+    BMessage request;
+    entry_ref directory(dir.Path().c_str());
+    request.AddRef("directory", &directory);
+    request.AddString("name", "window.tumblor");
+    ASSERT_EQ(SavePointList(&request, model.vertexCount, model.vertexTable, true,
+                            make_color(255, 255, 255), make_color(255, 0, 255), nullptr, nullptr,
+                            nullptr),
+              B_OK);
+    Result r = Convert(dir, {input, dir.File("tool.tumblor")});
+    ASSERT_EQ(r.exit, 0);
+    EXPECT_EQ(ReadAll(dir.File("tool.tumblor")), ReadAll(dir.File("window.tumblor")));
+    EXPECT_EQ(ReadAll(dir.File("tool.tumblor")), kFadedWhiteToMagenta);
+}
+
+TEST(Convert, VerboseSendsTheDiagnosticsToStandardError) {
+    TempDir dir;
+    const std::string input = dir.Write("model.asc", kModel);
+    Result r = Convert(dir, {"--verbose", input, "-"});
+    EXPECT_EQ(r.exit, 0);
+    EXPECT_EQ(r.out, kFadedWhiteToMagenta);
+    EXPECT_EQ(r.err, "Size: " + std::to_string(kModel.size()) +
+                         "\nVertices: 3\nFaces: 1\n0.000000   -0.333333   0.000000\n");
+}
+
+TEST(Convert, PointsOnlyModelIsWritten) {
+    TempDir dir;
+    const std::string input =
+        dir.Write("points.asc", "Vertices: 1     Faces: 0\nVertex 0: X: 2 Y: 0 Z: 0\n");
+    Result r = Convert(dir, {input, "-"});
+    EXPECT_EQ(r.exit, 0);
+    EXPECT_EQ(r.out, "#N1\n#P1.000000 0.000000 0.000000 1.000000 1.000000 1.000000\n");
+}
+
+// Refused input: one line on standard error, exit 1, and an existing output untouched.
+TEST(Convert, RefusedInputsLeaveTheOutputAlone) {
+    TempDir dir;
+    mkdir(dir.File("folder").c_str(), 0755);
+    struct Case {
+        std::string input;
+        std::string reason;
+    } cases[] = {
+        {dir.File("missing.asc"), "Couldn't initialize file."},
+        {dir.File("folder"), "Couldn't initialize file."},
+        {dir.Write("empty.asc", ""), "The selected file is empty."},
+        {dir.Write("other.asc", "Hello\n"),
+         "Couldn't find 'Vertices' in file. Are you sure it's the right format?"},
+        {dir.Write("large.asc", "Vertices: 4200     Faces: 8000\n"),
+         "This model has 4200 vertices and 8000 faces. Kvarnel holds at most 3000 vertices "
+         "and 5000 faces."},
+        {dir.Write("cut.asc", "Vertices: 2     Faces: 0\nVertex 0: X: 1 Y: 1 Z: 1\n"),
+         "Couldn't read the whole model. The file may be incomplete or damaged."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        const std::string output = dir.Write("keep.tumblor", "precious");
+        Result r = Convert(dir, {c.input, output});
+        EXPECT_EQ(r.exit, 1);
+        EXPECT_EQ(r.err, "kvarnel-convert: " + c.input + ": " + c.reason + "\n");
+        EXPECT_EQ(ReadAll(output), "precious");
+        r = Convert(dir, {c.input, "-"});
+        EXPECT_EQ(r.exit, 1);
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST(Convert, UsageHelpAndVersion) {
+    TempDir dir;
+    const std::string input = dir.Write("model.asc", kModel);
+    const std::vector<std::vector<std::string>> usageErrors = {
+        {},
+        {input},
+        {input, "-", "extra"},
+        {"--start", input, "-"},
+        {"--end", "12345", input, "-"},
+        {"--start", "GG0000", input, "-"},
+        {"--colour", input, "-"},
+        {input, "-", "--end"},
+    };
+    for (const auto& args : usageErrors) {
+        Result r = Convert(dir, args);
+        EXPECT_EQ(r.exit, 2) << testing::PrintToString(args);
+        EXPECT_NE(r.err.find("usage: kvarnel-convert [--plain] [--start RRGGBB] [--end RRGGBB] "
+                             "[--verbose] INPUT OUTPUT\n"),
+                  std::string::npos);
+        EXPECT_EQ(r.out, "");
+    }
+    Result r = Convert(dir, {"--help"});
+    EXPECT_EQ(r.exit, 0);
+    EXPECT_EQ(r.out.substr(0, 7), "usage: ");
+    r = Convert(dir, {"--version"});
+    EXPECT_EQ(r.exit, 0);
+    EXPECT_EQ(r.out, "kvarnel-convert 0.4b\n");
+}
+
+TEST(Convert, OutputThatCannotBeWritten) {
+    TempDir dir;
+    const std::string input = dir.Write("model.asc", kModel);
+    Result r = Convert(dir, {input, dir.File("no/such/folder.tumblor")});
+    EXPECT_EQ(r.exit, 3);
+    EXPECT_EQ(r.err.substr(0, 17), "kvarnel-convert: ");
+    EXPECT_EQ(dir.Listing(), "model.asc stderr.txt stdout.txt ");
+
+    r = Convert(dir, {input, "-"}, "/dev/full");
+    EXPECT_EQ(r.exit, 3);
+    EXPECT_EQ(r.err, "kvarnel-convert: -: No space left on device\n");
+}
+
+}  // namespace
