@@ -10,7 +10,7 @@ constexpr int32 RampSlot(int32 k) {
     return k % 3 == 0 ? -1 : k - 1 - k / 3;
 }
 
-constexpr int32 Distance(rgb_color c, int32 r, int32 g, int32 b) {
+int32 Distance(rgb_color c, int32 r, int32 g, int32 b) {
     const int32 dr = c.red - r;
     const int32 dg = c.green - g;
     const int32 db = c.blue - b;
@@ -19,14 +19,16 @@ constexpr int32 Distance(rgb_color c, int32 r, int32 g, int32 b) {
 
 }  // namespace
 
-constexpr ColorMap::ColorMap()
+ColorMap::ColorMap()
     : fColors{},
       fCubeLevel{},
       fRampLevel{},
       fGreyIndex{},
       fRedIndex{},
       fGreenIndex{},
-      fBlueIndex{} {
+      fBlueIndex{},
+      fCell{},
+      fCellUniform{} {
     for (int32 r = 0; r < 6; ++r) {
         for (int32 g = 0; g < 6; ++g) {
             for (int32 b = 0; b < 6; ++b) {
@@ -61,14 +63,30 @@ constexpr ColorMap::ColorMap()
         fCubeLevel[v] = static_cast<uint8>((v + 25) / 51);
         fRampLevel[v] = static_cast<uint8>((v + 8) / 17);
     }
+    for (uint32 cell = 0; cell < 32 * 32 * 32; ++cell) {
+        const auto r = static_cast<uint8>((cell >> 10) << 3);
+        const auto g = static_cast<uint8>(((cell >> 5) & 31) << 3);
+        const auto b = static_cast<uint8>((cell & 31) << 3);
+        const uint8 first = Nearest(r, g, b);
+        bool uniform = true;
+        for (int corner = 1; corner < 8 && uniform; ++corner) {
+            uniform = Nearest(static_cast<uint8>(r + (corner & 4 ? 7 : 0)),
+                              static_cast<uint8>(g + (corner & 2 ? 7 : 0)),
+                              static_cast<uint8>(b + (corner & 1 ? 7 : 0))) == first;
+        }
+        if (uniform) {
+            fCell[cell] = first;
+            fCellUniform[cell >> 3] |= static_cast<uint8>(1u << (cell & 7));
+        }
+    }
 }
 
 const ColorMap& ColorMap::Default() {
-    static constexpr ColorMap map;
+    static const ColorMap map;
     return map;
 }
 
-uint8 ColorMap::IndexForColor(uint8 red, uint8 green, uint8 blue) const {
+uint8 ColorMap::Nearest(uint8 red, uint8 green, uint8 blue) const {
     // The map is the cube and four ramps of every multiple of 17, so the nearest
     // entry is the nearest of each part's own nearest entry.
     const int32 r = red;

@@ -6,7 +6,9 @@
 // softens the banding of fades towards black, grey and the primaries.
 // IndexForColor finds the nearest colour exactly (squared RGB distance) in
 // constant time: nearest cube corner per channel, plus the nearest entry of each
-// ramp, all from small precomputed tables.
+// ramp, all from small precomputed tables. Faster still, a table of 8x8x8 cells
+// answers at once for every cell whose corners share one nearest colour (then
+// all its colours do, nearest regions being convex).
 #pragma once
 
 #include "platform/raster/GraphicsDefs.h"
@@ -22,7 +24,12 @@ public:
     static const ColorMap& Default();
 
     // The index of the nearest colour; alpha is ignored. Ties go to the lower index.
-    uint8 IndexForColor(uint8 red, uint8 green, uint8 blue) const;
+    uint8 IndexForColor(uint8 red, uint8 green, uint8 blue) const {
+        const uint32 cell = uint32(red >> 3) << 10 | uint32(green >> 3) << 5 | uint32(blue >> 3);
+        if (fCellUniform[cell >> 3] & (1u << (cell & 7)))
+            return fCell[cell];
+        return Nearest(red, green, blue);
+    }
     uint8 IndexForColor(rgb_color color) const {
         return IndexForColor(color.red, color.green, color.blue);
     }
@@ -33,7 +40,8 @@ public:
     const rgb_color* Colors() const { return fColors; }
 
 private:
-    constexpr ColorMap();
+    ColorMap();
+    uint8 Nearest(uint8 red, uint8 green, uint8 blue) const;
 
     rgb_color fColors[kCount];
     uint8 fCubeLevel[256];  // channel value -> nearest cube level 0..5
@@ -42,4 +50,6 @@ private:
     uint8 fRedIndex[16];
     uint8 fGreenIndex[16];
     uint8 fBlueIndex[16];
+    uint8 fCell[32 * 32 * 32];  // by the top five bits of each channel
+    uint8 fCellUniform[32 * 32 * 32 / 8];
 };

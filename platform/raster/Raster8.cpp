@@ -10,11 +10,17 @@ namespace {
 // the clipping products below stay inside 128 bits.
 constexpr double kLimit = 2147483648.0;
 
-// Rounds to the nearest pixel, halves up; false for NaN.
+// Rounds to the nearest pixel, halves up; false for NaN. (No std::floor: it is
+// a library call on plain x86-64, and this runs six times per triangle.)
 bool ToPixel(double v, int64& pixel) {
-    if (std::isnan(v))
-        return false;
-    pixel = static_cast<int64>(std::floor(std::clamp(v, -kLimit, kLimit) + 0.5));
+    if (!(v >= -kLimit && v <= kLimit)) {
+        if (std::isnan(v))
+            return false;
+        v = v < 0 ? -kLimit : kLimit;
+    }
+    const double w = v + 0.5;
+    const auto t = static_cast<int64>(w);  // toward zero
+    pixel = t - (static_cast<double>(t) > w ? 1 : 0);
     return true;
 }
 
@@ -22,6 +28,67 @@ using int128 = __int128;
 
 int128 CeilDiv(int128 a, int128 b) {  // b > 0
     return a >= 0 ? (a + b - 1) / b : -((-a) / b);
+}
+
+// The pixels of one line: `count` steps along the major axis, with a step
+// along the minor axis whenever the remainder overflows. Branch-free inside,
+// since the overflow pattern of a short line is hard to predict. An offset, not
+// a pointer, so that the step past the last pixel stays harmless.
+inline void Run(uint8* bits, int64 offset, int64 majorStep, int64 minorStep, int64 count, int64 rem,
+                int64 twoAm, int64 twoAM, uint8 index) {
+    for (int64 i = 0; i < count; ++i) {
+        bits[offset] = index;
+        rem += twoAm;
+        const int64 mask = -static_cast<int64>(rem >= twoAM);
+        rem -= twoAM & mask;
+        offset += majorStep + (minorStep & mask);
+    }
+}
+
+// A line with both ends inside the clip of a surface no larger than
+// kShortSide: the same pixels as Raster8::Line without any clipping work, for
+// the many short edges of a model. The minor offset floor(i am / aM + 1/2) comes
+// from 32.32 fixed point, with the slope am * ceil(2^32 / aM) from a table
+// instead of a division; the slope errs upwards by less than aM / 2^32, which
+// keeps every step exact while 2 aM^3 < 2^32 (aM up to 1290). Everything is
+// selected rather than branched on, as the edges of a model point every way.
+constexpr int64 kShortSide = 1025;
+
+struct Reciprocals {
+    uint64 value[kShortSide];
+    constexpr Reciprocals() : value{} {
+        for (int64 n = 1; n < kShortSide; ++n)
+            value[n] = ((uint64(1) << 32) + uint64(n) - 1) / uint64(n);
+    }
+};
+constexpr Reciprocals kReciprocal;
+
+// Picks a when mask is all ones, b when it is zero.
+inline int64 Pick(int64 mask, int64 a, int64 b) {
+    return (a & mask) | (b & ~mask);
+}
+
+inline void LineInside(uint8* bits, int64 bytesPerRow, int64 x0, int64 y0, int64 x1, int64 y1,
+                       uint8 index) {
+    const int64 dx = x1 - x0, dy = y1 - y0;
+    const int64 sdx = dx >> 63, sdy = dy >> 63;  // all ones when negative
+    const int64 adx = (dx ^ sdx) - sdx, ady = (dy ^ sdy) - sdy;
+    const int64 xMajor = -static_cast<int64>(adx >= ady);
+    // Start from the end with the smaller major coordinate.
+    const int64 flip = Pick(xMajor, sdx, sdy);
+    const int64 sx = Pick(flip, x1, x0), sy = Pick(flip, y1, y0);
+    const int64 aM = Pick(xMajor, adx, ady);
+    const int64 am = Pick(xMajor, ady, adx);
+    const int64 minorNegative = Pick(xMajor, sdy, sdx) ^ flip;
+    const int64 majorStep = Pick(xMajor, 1, bytesPerRow);
+    const int64 minorUnit = Pick(xMajor, bytesPerRow, 1);
+    const int64 minorStep = (minorUnit ^ minorNegative) - minorNegative;
+    const int64 base = sy * bytesPerRow + sx;
+    const uint64 slope = static_cast<uint64>(am) * kReciprocal.value[aM];
+    uint64 acc = uint64(1) << 31;
+    int64 major = base;
+    for (int64 i = 0; i <= aM; ++i, major += majorStep, acc += slope)
+        bits[major + static_cast<int64>(acc >> 32) * minorStep] = index;
 }
 
 }  // namespace
@@ -51,6 +118,14 @@ void Raster8::SetOrigin(BPoint origin) {
     UpdateClip();
 }
 
+void Raster8::UpdateWholeOrigin() {
+    constexpr double kSmall = 1048576.0;
+    fWholeOrigin = std::fabs(fOriginX) <= kSmall && std::fabs(fOriginY) <= kSmall &&
+                   fOriginX == std::trunc(fOriginX) && fOriginY == std::trunc(fOriginY);
+    fWholeX = fWholeOrigin ? static_cast<int64>(fOriginX) : 0;
+    fWholeY = fWholeOrigin ? static_cast<int64>(fOriginY) : 0;
+}
+
 void Raster8::SetClip(BRect clip) {
     fHasClip = true;
     fClip = clip;
@@ -74,6 +149,9 @@ void Raster8::UpdateClip() {
     fClipY0 = 0;
     fClipX1 = static_cast<int64>(fWidth) - 1;
     fClipY1 = static_cast<int64>(fHeight) - 1;
+    // Inside a surface this small every line is short.
+    fShortLines = fWidth <= kShortSide && fHeight <= kShortSide;
+    UpdateWholeOrigin();
     if (!fHasClip)
         return;
     int64 l, t, r, b;
@@ -93,40 +171,74 @@ void Raster8::Plot(int64 x, int64 y, uint8 index) {
         fBits[y * fBytesPerRow + x] = index;
 }
 
+// Rounds n coordinates, alternately x and y, to surface pixels; false if any
+// is NaN. Small coordinates and a whole-pixel origin, the usual case, skip the
+// range checks. (In double, v + 0.5 is exact for every float |v| < 2^22; in
+// float it is not: 0.49999997f + 0.5f gives 1.)
+bool Raster8::ToPixels(const float* v, int n, int64* pixels) const {
+    bool small = fWholeOrigin;
+    for (int k = 0; k < n; ++k)
+        small &= std::fabs(v[k]) < 4194304.0f;  // false for NaN
+    if (small) {
+        for (int k = 0; k < n; ++k) {
+            const double w = static_cast<double>(v[k]) + 0.5;
+            const auto t = static_cast<int64>(w);
+            pixels[k] = t - (static_cast<double>(t) > w ? 1 : 0) + (k % 2 == 0 ? fWholeX : fWholeY);
+        }
+        return true;
+    }
+    for (int k = 0; k < n; ++k) {
+        if (!ToPixel(v[k] + (k % 2 == 0 ? fOriginX : fOriginY), pixels[k]))
+            return false;
+    }
+    return true;
+}
+
 void Raster8::FillRect(BRect rect, uint8 index) {
-    int64 l, t, r, b;
-    if (!ToPixel(rect.left + fOriginX, l) || !ToPixel(rect.top + fOriginY, t) ||
-        !ToPixel(rect.right + fOriginX, r) || !ToPixel(rect.bottom + fOriginY, b))
+    const float v[4] = {rect.left, rect.top, rect.right, rect.bottom};
+    int64 p[4];
+    if (!ToPixels(v, 4, p))
         return;
-    l = std::max(l, fClipX0);
-    t = std::max(t, fClipY0);
-    r = std::min(r, fClipX1);
-    b = std::min(b, fClipY1);
+    const int64 l = std::max(p[0], fClipX0), t = std::max(p[1], fClipY0);
+    const int64 r = std::min(p[2], fClipX1), b = std::min(p[3], fClipY1);
     if (l > r || t > b)
         return;
     uint8* row = fBits + t * fBytesPerRow + l;
+    if (l == r) {  // points, thousands a frame: no call to memset
+        for (int64 y = t; y <= b; ++y, row += fBytesPerRow)
+            *row = index;
+        return;
+    }
     const size_t length = static_cast<size_t>(r - l + 1);
     for (int64 y = t; y <= b; ++y, row += fBytesPerRow)
         std::memset(row, index, length);
 }
 
 void Raster8::StrokeLine(BPoint from, BPoint to, uint8 index) {
-    int64 x0, y0, x1, y1;
-    if (!ToPixel(from.x + fOriginX, x0) || !ToPixel(from.y + fOriginY, y0) ||
-        !ToPixel(to.x + fOriginX, x1) || !ToPixel(to.y + fOriginY, y1))
+    const float v[4] = {from.x, from.y, to.x, to.y};
+    int64 p[4];
+    if (!ToPixels(v, 4, p))
         return;
-    Line(x0, y0, x1, y1, index);
+    if (fShortLines && Inside(p[0], p[1]) && Inside(p[2], p[3]))
+        LineInside(fBits, fBytesPerRow, p[0], p[1], p[2], p[3], index);
+    else
+        Line(p[0], p[1], p[2], p[3], index);
 }
 
 void Raster8::StrokeTriangle(BPoint p1, BPoint p2, BPoint p3, uint8 index) {
-    int64 x1, y1, x2, y2, x3, y3;
-    if (!ToPixel(p1.x + fOriginX, x1) || !ToPixel(p1.y + fOriginY, y1) ||
-        !ToPixel(p2.x + fOriginX, x2) || !ToPixel(p2.y + fOriginY, y2) ||
-        !ToPixel(p3.x + fOriginX, x3) || !ToPixel(p3.y + fOriginY, y3))
+    const float v[6] = {p1.x, p1.y, p2.x, p2.y, p3.x, p3.y};
+    int64 p[6];
+    if (!ToPixels(v, 6, p))
         return;
-    Line(x1, y1, x2, y2, index);
-    Line(x2, y2, x3, y3, index);
-    Line(x3, y3, x1, y1, index);
+    if (fShortLines && Inside(p[0], p[1]) && Inside(p[2], p[3]) && Inside(p[4], p[5])) {
+        LineInside(fBits, fBytesPerRow, p[0], p[1], p[2], p[3], index);
+        LineInside(fBits, fBytesPerRow, p[2], p[3], p[4], p[5], index);
+        LineInside(fBits, fBytesPerRow, p[4], p[5], p[0], p[1], index);
+        return;
+    }
+    Line(p[0], p[1], p[2], p[3], index);
+    Line(p[2], p[3], p[4], p[5], index);
+    Line(p[4], p[5], p[0], p[1], index);
 }
 
 // The line steps one pixel at a time along its major axis (x when |dx| >= |dy|),
@@ -186,18 +298,10 @@ void Raster8::Line(int64 x0, int64 y0, int64 x1, int64 y1, uint8 index) {
 
     const int64 M = M0 + first, m = m0 + sm * f;
     const int64 x = xMajor ? M : m, y = xMajor ? m : M;
-    // An offset, not a pointer, so that the step past the last pixel stays harmless.
-    int64 offset = y * fBytesPerRow + x;
-    const int64 majorStep = xMajor ? 1 : fBytesPerRow;
-    const int64 minorStep = xMajor ? sm * fBytesPerRow : sm;
-    const int64 twoAm = 2 * am, twoAM = 2 * aM;
-    for (int64 i = first; i <= last; ++i) {
-        fBits[offset] = index;
-        offset += majorStep;
-        rem += twoAm;
-        if (rem >= twoAM) {
-            rem -= twoAM;
-            offset += minorStep;
-        }
-    }
+    const int64 offset = y * fBytesPerRow + x;
+    const int64 count = last - first + 1;
+    if (xMajor)
+        Run(fBits, offset, 1, sm * fBytesPerRow, count, rem, 2 * am, 2 * aM, index);
+    else
+        Run(fBits, offset, fBytesPerRow, sm, count, rem, 2 * am, 2 * aM, index);
 }

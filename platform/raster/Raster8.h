@@ -47,6 +47,11 @@ public:
 
 private:
     void UpdateClip();
+    void UpdateWholeOrigin();
+    bool ToPixels(const float* v, int n, int64* pixels) const;
+    bool Inside(int64 x, int64 y) const {
+        return x >= fClipX0 && x <= fClipX1 && y >= fClipY0 && y <= fClipY1;
+    }
     void Plot(int64 x, int64 y, uint8 index);
     void Line(int64 x0, int64 y0, int64 x1, int64 y1, uint8 index);
 
@@ -63,4 +68,9 @@ private:
     int64 fClipY0 = 0;
     int64 fClipX1 = -1;
     int64 fClipY1 = -1;
+    bool fShortLines = false;
+    // A whole-pixel origin, for rounding in float.
+    bool fWholeOrigin = true;
+    int64 fWholeX = 0;
+    int64 fWholeY = 0;
 };

@@ -186,6 +186,34 @@ TEST(RasterTest, ClipToADrawingViewSmallerThanTheSurface) {
     EXPECT_EQ(u.Art(), kEmpty);
 }
 
+TEST(RasterTest, RoundingIsTheSameOnEveryPath) {
+    // Small values with a whole origin take a float shortcut; large ones and
+    // fractional origins do not. All must round to floor(v + origin + 1/2).
+    const struct {
+        float v;
+        float origin;
+    } cases[] = {
+        {0.5f, 0},        {-0.5f, 0},       {-1.5f, 0},      {2.4999998f, 0},
+        {-2.5000002f, 0}, {4194303.5f, 0},  {4194304.5f, 0}, {-4194304.5f, 0},
+        {1e-30f, 0},      {-1e-30f, 0},     {3.25f, 0.25f},  {3.2f, 0.25f},
+        {-7.75f, 0.25f},  {100.5f, -96.0f}, {8388609.0f, 0}, {0.49999997f, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.v << " + " << c.origin);
+        const auto expected = static_cast<int64>(std::floor(double(c.v) + c.origin + 0.5));
+        // Shift the surface so that the expected pixel is its column 4.
+        const auto shift = static_cast<float>(4 - expected);
+        Surface s(9, 1);
+        s.raster.SetOrigin(BPoint(c.origin + shift, 0));
+        s.raster.FillRect(BRect(c.v, 0, c.v, 0), 1);
+        EXPECT_EQ(s.Art(), "....#....\n");
+        Surface t(9, 1);
+        t.raster.SetOrigin(BPoint(c.origin + shift, 0));
+        t.raster.StrokeTriangle(BPoint(c.v, 0), BPoint(c.v, 0), BPoint(c.v, 0), 1);
+        EXPECT_EQ(t.Art(), "....#....\n");
+    }
+}
+
 TEST(RasterTest, UnusableSurfacesDrawNothing) {
     std::vector<uint8> bits(64, 0);
     const struct {
