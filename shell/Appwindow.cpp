@@ -1,6 +1,7 @@
 #include "shell/Appwindow.h"
 
 #include <cstdio>
+#include <string>
 
 #include "geometry/Alerts.h"
 #include "geometry/FileLoad.h"
@@ -20,6 +21,7 @@
 #include "platform/storage/FindDirectory.h"
 #include "platform/storage/Path.h"
 #include "platform/support/Message.h"
+#include "platform/support/StatusText.h"
 #include "platform/tracker/FilePanel.h"
 #include "shell/DSlider.h"
 #include "view/DView.h"
@@ -73,6 +75,19 @@ void ShowAlert(const AlertText& alert) {
     (new BAlert(alert.title.c_str(), alert.text.c_str(), "ok", nullptr, nullptr, B_WIDTH_AS_USUAL,
                 B_OFFSET_SPACING, B_WARNING_ALERT))
         ->Go();
+}
+
+// The writer gives B_NO_INIT for a file it cannot create and B_BAD_VALUE for a
+// request without a name; the rest are the system's own reasons.
+const char* SaveFailureReason(status_t status) {
+    switch (status) {
+        case B_NO_INIT:
+            return "The file could not be created.";
+        case B_BAD_VALUE:
+            return "No file name was given.";
+        default:
+            return status_text(status);
+    }
 }
 
 }  // namespace
@@ -251,7 +266,8 @@ void Appwindow::MessageReceived(BMessage* message) {
             panel = nullptr;
             const status_t status = SaveFile(message);
             if (status != B_OK) {
-                ShowAlert(SaveAlert(status));
+                ShowAlert({"Unable to save", std::string("Couldn't write the point list:\n") +
+                                                 SaveFailureReason(status)});
             }
             break;
         }
