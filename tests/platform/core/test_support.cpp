@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/storage/Entry.h"
+#include "platform/support/Message.h"
+#include "platform/support/String.h"
+
+namespace {
+
+TEST(String, AssignStopsAtZeroByte) {
+    const char bytes[] = {'a', 'b', '\0', 'c', 'd'};
+    BString text;
+    text = bytes;
+    EXPECT_EQ(text.Length(), 2);
+    EXPECT_STREQ(text.String(), "ab");
+    text.SetTo(bytes + 3, 2);  // bounded: no terminator needed
+    EXPECT_STREQ(text.String(), "cd");
+    text = static_cast<const char*>(nullptr);
+    EXPECT_EQ(text.Length(), 0);
+}
+
+TEST(String, Searches) {
+    const BString text = "Tri-mesh, VERTICES: 3  Vertex vertex";
+    struct Case {
+        const char* key;
+        int32 from;
+        int32 exact;
+        int32 anyCase;
+    } cases[] = {
+        {"Vertices", 0, -1, 10},
+        {"VERTICES", 0, 10, 10},
+        {"Vertex", 0, 23, 23},
+        {"vertic", 0, -1, 10},
+        {"Vertex", 11, 23, 23},
+        {"vertex", 24, 30, 30},
+        {"  ", 0, 21, 21},
+        {"x", 35, 35, 35},
+        {"x", 36, -1, -1},
+        {"x", 1000, -1, -1},
+        {"x", -1, -1, -1},
+        {"", 0, -1, -1},
+        {"vertex vertex!", 0, -1, -1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(text.FindFirst(c.key, c.from), c.exact) << c.key << " from " << c.from;
+        EXPECT_EQ(text.IFindFirst(c.key, c.from), c.anyCase) << c.key << " from " << c.from;
+    }
+    EXPECT_EQ(text.FindFirst(nullptr), -1);
+    EXPECT_EQ(BString("abc\xC4").IFindFirst("\xE4"), -1);  // only ASCII letters fold
+}
+
+TEST(String, CopyIntoClipsToTheText) {
+    const BString text = "0123456789";
+    struct Case {
+        int32 from;
+        int32 length;
+        const char* copied;
+    } cases[] = {
+        {2, 3, "234"}, {8, 10, "89"}, {10, 1, ""}, {50, 1, ""},
+        {-1, 3, ""},   {3, -2, ""},   {0, 0, ""},
+    };
+    for (const Case& c : cases) {
+        char buffer[16];
+        std::memset(buffer, '#', sizeof buffer);
+        text.CopyInto(buffer, c.from, c.length);
+        const size_t n = std::strlen(c.copied);
+        EXPECT_EQ(std::string(buffer, n), c.copied) << c.from << "," << c.length;
+        EXPECT_EQ(buffer[n], '#') << "wrote past the copy";
+
+        BString into = "old";
+        text.CopyInto(into, c.from, c.length);
+        EXPECT_STREQ(into.String(), c.copied);
+    }
+    BString self = "abcdef";
+    self.CopyInto(self, 1, 2);
+    EXPECT_STREQ(self.String(), "bc");
+}
+
+TEST(Message, RefsAndStrings) {
+    BMessage message(0x4D4E4C4F);
+    EXPECT_EQ(message.what, 0x4D4E4C4Fu);
+    entry_ref dir("/tmp/models");
+    EXPECT_EQ(message.AddRef("directory", &dir), B_OK);
+    EXPECT_EQ(message.AddString("name", "knot.tumblor"), B_OK);
+    EXPECT_EQ(message.AddString("name", "second"), B_OK);
+
+    BMessage copy = message;  // deep: the original may go
+    message.MakeEmpty();
+    EXPECT_TRUE(message.IsEmpty());
+
+    entry_ref found;
+    const char* name = nullptr;
+    EXPECT_EQ(copy.FindRef("directory", &found), B_OK);
+    EXPECT_EQ(found, dir);
+    EXPECT_STREQ(found.Name(), "models");
+    EXPECT_EQ(copy.FindString("name", &name), B_OK);
+    EXPECT_STREQ(name, "knot.tumblor");
+    EXPECT_EQ(copy.FindString("name", 1, &name), B_OK);
+    EXPECT_STREQ(name, "second");
+    type_code type = 0;
+    int32 count = 0;
+    EXPECT_EQ(copy.GetInfo("name", &type, &count), B_OK);
+    EXPECT_EQ(type, B_STRING_TYPE);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(copy.CountNames(), 2);
+}
+
+TEST(Message, LookupFailures) {
+    BMessage message;
+    entry_ref ref("/a");
+    message.AddRef("refs", &ref);
+    entry_ref found;
+    const char* text = nullptr;
+    EXPECT_EQ(message.FindRef("missing", &found), B_NAME_NOT_FOUND);
+    EXPECT_EQ(message.FindString("refs", &text), B_BAD_TYPE);
+    EXPECT_EQ(message.FindRef("refs", 1, &found), B_BAD_INDEX);
+    EXPECT_EQ(message.AddString("refs", "x"), B_BAD_TYPE);
+    EXPECT_EQ(message.AddString("name", nullptr), B_BAD_VALUE);
+    EXPECT_EQ(message.AddRef(nullptr, &ref), B_BAD_VALUE);
+    EXPECT_EQ(message.RemoveName("refs"), B_OK);
+    EXPECT_FALSE(message.HasRef("refs"));
+}
+
+TEST(Message, GenericDataCarriesOtherTypes) {
+    BMessage message;
+    const int32 value = -7;
+    ASSERT_EQ(message.AddData("value", B_INT32_TYPE, &value, sizeof value), B_OK);
+    const void* data = nullptr;
+    ssize_t size = 0;
+    ASSERT_EQ(message.FindData("value", B_INT32_TYPE, &data, &size), B_OK);
+    EXPECT_EQ(size, static_cast<ssize_t>(sizeof value));
+    EXPECT_EQ(*static_cast<const int32*>(data), -7);
+    const int32 other = 12;
+    EXPECT_EQ(message.ReplaceData("value", B_INT32_TYPE, 0, &other, sizeof other), B_OK);
+    message.FindData("value", B_ANY_TYPE, &data, &size);
+    EXPECT_EQ(*static_cast<const int32*>(data), 12);
+}
+
+}  // namespace
