@@ -4,6 +4,7 @@
 //   bench_view --rhythm [seconds]       tick intervals of the animation thread
 //   bench_view --show [model.asc] [s]   a window with the model turning
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -187,6 +188,14 @@ public:
     int64 frames = 0;
 };
 
+// User and system time of the whole process, all threads.
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 bool LoadInto(DView* view, const char* path) {
     std::ifstream in(path, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -227,6 +236,7 @@ int RunWindow(const char* model, double seconds, bool report) {
 
     std::vector<bigtime_t> starts;
     int64 frames = 0;
+    const double cpuBefore = CpuSeconds();
     std::thread stopper([&] {
         snooze(static_cast<bigtime_t>(seconds * 1e6));
         window->Lock();
@@ -238,6 +248,7 @@ int RunWindow(const char* model, double seconds, bool report) {
     });
     app.Run();
     stopper.join();
+    const double cpu = CpuSeconds() - cpuBefore;
 
     if (report) {
         // The first two ticks follow each other at once by design; the rhythm
@@ -265,6 +276,8 @@ int RunWindow(const char* model, double seconds, bool report) {
                     static_cast<long long>(sorted.front()), static_cast<long long>(at(0.5)),
                     static_cast<long long>(at(0.99)), static_cast<long long>(sorted.back()),
                     static_cast<long long>(late));
+        std::printf("process CPU: %.1f%% of one core (step, frames and their display)\n",
+                    100.0 * cpu / seconds);
     }
     return 0;
 }
