@@ -83,6 +83,7 @@ status_t BLooper::PostToToken(int32 token, BMessage* message, BHandler* handler)
         return B_BAD_VALUE;
     auto copy = std::make_unique<BMessage>(*message);
     std::lock_guard<std::mutex> guard(gRegistryMutex);
+    std::lock_guard<std::mutex> posting(PostMutex());
     auto it = gRegistry.find(token);
     if (it == gRegistry.end())
         return B_BAD_VALUE;

@@ -74,7 +74,13 @@ MessageEvent::~MessageEvent() = default;
 
 LooperProxy::LooperProxy(BLooper* looper) : looper(looper) {}
 
+std::mutex& PostMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
 bool LooperProxy::event(QEvent* event) {
+    { std::lock_guard<std::mutex> seen(PostMutex()); }
     if (event->type() != QEvent::Type(kMessageEvent))
         return QObject::event(event);
     auto* m = static_cast<MessageEvent*>(event);

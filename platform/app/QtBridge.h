@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QWidget>
 #include <memory>
+#include <mutex>
 
 #include "platform/support/SupportDefs.h"
 
@@ -73,6 +74,11 @@ struct LooperAccess {
     // Any thread.
     static bool Alive(int32 token);
 };
+
+// Held while an event is made and posted from another thread, and taken by its
+// receiver before it reads the event: Qt's own queue locking is invisible to
+// the thread sanitizer, this is not.
+std::mutex& PostMutex();
 
 // Deletes the looper with this token on the main thread, with its lock held,
 // once the current event is over.

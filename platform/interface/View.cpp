@@ -25,6 +25,7 @@ public:
 
 protected:
     bool event(QEvent* event) override {
+        { std::lock_guard<std::mutex> seen(PostMutex()); }
         if (event->type() == QEvent::Type(kUpdateEvent)) {
             const QRect rect = static_cast<UpdateEvent*>(event)->rect;
             if (rect.isNull())
@@ -375,6 +376,7 @@ void BView::Invalidate(BRect rect) {
         else
             fWidget->update(r);
     } else {
+        std::lock_guard<std::mutex> posting(PostMutex());
         QCoreApplication::postEvent(fWidget, new UpdateEvent(r));
     }
 }
