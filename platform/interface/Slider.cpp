@@ -1,10 +1,14 @@
 #include "platform/interface/Slider.h"
 
 #include <QColor>
+#include <QEvent>
 #include <QFont>
 #include <QFontMetrics>
+#include <QKeyEvent>
+#include <QObject>
 #include <QPainter>
 #include <QPolygon>
+#include <QWidget>
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -31,6 +35,48 @@ QColor Dimmed(QColor c) {
 
 }  // namespace
 
+// Keys and focus reach the view's widget only; this hands them to the slider.
+class SliderKeyFilter : public QObject {
+public:
+    explicit SliderKeyFilter(BSlider* slider) : fSlider(slider) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::KeyPress: {
+                auto* key = static_cast<QKeyEvent*>(event);
+                if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) {
+                    break;  // leave menu shortcuts alone
+                }
+                switch (key->key()) {
+                    case Qt::Key_Left:
+                    case Qt::Key_Right:
+                    case Qt::Key_Up:
+                    case Qt::Key_Down:
+                    case Qt::Key_PageUp:
+                    case Qt::Key_PageDown:
+                    case Qt::Key_Home:
+                    case Qt::Key_End:
+                        fSlider->KeyDown(key->key());
+                        return true;
+                    default:
+                        break;
+                }
+                break;
+            }
+            case QEvent::FocusIn:
+            case QEvent::FocusOut:
+                fSlider->Invalidate();
+                break;
+            default:
+                break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    BSlider* fSlider;
+};
+
 // Rows and columns of the slider in its own pixel coordinates.
 struct BSlider::Layout {
     int textBaseline;
@@ -52,9 +98,15 @@ BSlider::BSlider(BRect frame, const char* name, const char* label, BMessage* mes
       fMaxValue(std::max(minValue, maxValue)),
       fStyle(thumbType) {
     SetValueNoUpdate(fMinValue);
+    if (QWidget* widget = Widget(); widget && (flags & B_NAVIGABLE)) {
+        widget->setFocusPolicy(Qt::StrongFocus);
+        fKeyFilter = new SliderKeyFilter(this);
+        widget->installEventFilter(fKeyFilter);
+    }
 }
 
 BSlider::~BSlider() {
+    delete fKeyFilter;
     if (fModificationMessage != Message()) {
         delete fModificationMessage;
     }
@@ -217,6 +269,50 @@ void BSlider::TrackTo(float x) {
     }
 }
 
+void BSlider::StepTo(int64 value) {
+    const int32 clamped = static_cast<int32>(std::clamp<int64>(value, fMinValue, fMaxValue));
+    if (clamped == Value()) {
+        return;
+    }
+    SetValue(clamped);
+    if (fModificationMessage) {
+        Invoke(fModificationMessage);
+    }
+    Invoke();
+}
+
+void BSlider::KeyDown(int qtKey) {
+    if (!IsEnabled()) {
+        return;
+    }
+    const int64 value = Value();
+    const int64 page = std::max<int64>(1, (static_cast<int64>(fMaxValue) - fMinValue) / 10);
+    switch (qtKey) {
+        case Qt::Key_Left:
+        case Qt::Key_Down:
+            StepTo(value - 1);
+            break;
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+            StepTo(value + 1);
+            break;
+        case Qt::Key_PageDown:
+            StepTo(value - page);
+            break;
+        case Qt::Key_PageUp:
+            StepTo(value + page);
+            break;
+        case Qt::Key_Home:
+            StepTo(fMinValue);
+            break;
+        case Qt::Key_End:
+            StepTo(fMaxValue);
+            break;
+        default:
+            break;
+    }
+}
+
 void BSlider::MouseDown(BPoint where) {
     if (!IsEnabled()) {
         return;
@@ -330,6 +426,10 @@ void BSlider::Draw(BRect /*updateRect*/) {
                           thumb.bottom() - 1);
         painter->drawLine(thumb.right() - 1, thumb.top() + 2, thumb.right() - 1,
                           thumb.bottom() - 1);
+        const QWidget* widget = Widget();
+        if (widget && widget->hasFocus() && enabled) {
+            painter->setPen(QColor(0, 0, 229));
+        }
         painter->drawLine(thumbX, thumb.top() + 3, thumbX, thumb.bottom() - 3);
         painter->setPen(shade(QColor(64, 64, 64)));
         painter->drawRect(thumb.adjusted(0, 0, -1, -1));

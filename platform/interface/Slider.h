@@ -8,6 +8,8 @@
 #include "platform/interface/Control.h"
 #include "platform/raster/GraphicsDefs.h"
 
+class QObject;
+
 enum thumb_style : uint32 {
     B_BLOCK_THUMB = 0,
     B_TRIANGLE_THUMB = 1,
@@ -72,6 +74,7 @@ public:
 
     void Draw(BRect updateRect) override;
     void AttachedToWindow() override;
+
     void MouseDown(BPoint where) override;
     void MouseMoved(BPoint where, uint32 buttons) override;
     void MouseUp(BPoint where) override;
@@ -80,12 +83,18 @@ protected:
     void ValueChanged() override;
 
 private:
+    friend class SliderKeyFilter;
     struct Layout;
 
     Layout ComputeLayout() const;
     int32 ValueForX(float x) const;
     void TrackTo(float x);
     void RefreshText();
+    // With B_NAVIGABLE the slider takes the keyboard focus when clicked: the
+    // arrow keys step by one, Page Up and Page Down by a tenth of the range,
+    // Home and End go to the ends, each step sent as the user's change.
+    void KeyDown(int qtKey);
+    void StepTo(int64 value);
 
     int32 fMinValue;
     int32 fMaxValue;
@@ -102,4 +111,5 @@ private:
     bool fTextShown = false;
     bool fDrawnOnce = false;
     bool fTracking = false;
+    QObject* fKeyFilter = nullptr;
 };

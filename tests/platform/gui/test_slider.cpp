@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
 #include <string>
@@ -148,6 +149,10 @@ TEST_F(SliderTest, ShowsTheTextUpdateTextReturns) {
     window->AddChild(texted);
     window->Show();
     ProcessEvents();
+    // Neither shows the keyboard focus, which would differ too.
+    plain->Widget()->clearFocus();
+    texted->Widget()->clearFocus();
+    ProcessEvents();
     const QImage a = plain->Widget()->grab().toImage();
     const QImage b = texted->Widget()->grab().toImage();
     ASSERT_EQ(a.size(), b.size());
@@ -194,6 +199,55 @@ TEST_F(SliderTest, DraggingSendsModificationsAndReleaseSendsMessage) {
     }
     // The text followed the drag: the first drawing, then 10 and 20.
     EXPECT_EQ(slider->values, (std::vector<int32>{0, 10, 20}));
+}
+
+TEST_F(SliderTest, KeysStepTheValue) {
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        int32 expected;
+    };
+    const Case cases[] = {
+        {Qt::Key_Left, Qt::NoModifier, 9},       {Qt::Key_Right, Qt::NoModifier, 11},
+        {Qt::Key_Up, Qt::NoModifier, 11},        {Qt::Key_Down, Qt::NoModifier, 9},
+        {Qt::Key_PageUp, Qt::NoModifier, 12},    {Qt::Key_PageDown, Qt::NoModifier, 8},
+        {Qt::Key_Home, Qt::NoModifier, 0},       {Qt::Key_End, Qt::NoModifier, 20},
+        {Qt::Key_Left, Qt::ControlModifier, 10},  // a shortcut, not a step
+        {Qt::Key_A, Qt::NoModifier, 10},
+    };
+    auto* slider = new BSlider(BRect(10, 10, 280, 30), nullptr, "", new BMessage(kReleased), 0, 20);
+    slider->SetModificationMessage(new BMessage(kModified));
+    ShowWith(slider);
+    EXPECT_EQ(slider->Widget()->focusPolicy(), Qt::StrongFocus);
+    for (const Case& c : cases) {
+        slider->SetValue(10);
+        window->received.clear();
+        QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers);
+        QCoreApplication::sendEvent(slider->Widget(), &press);
+        ProcessEvents();
+        EXPECT_EQ(slider->Value(), c.expected) << "key " << c.key;
+        if (c.expected == 10) {
+            EXPECT_TRUE(window->received.empty());
+        } else {
+            ASSERT_EQ(window->received.size(), 2u) << "key " << c.key;
+            EXPECT_EQ(window->received[0].what, kModified);
+            EXPECT_EQ(window->received[1].what, kReleased);
+            EXPECT_TRUE(window->received[0].locked && window->received[1].locked);
+        }
+    }
+    // At an end a step further is no change and sends nothing.
+    window->received.clear();
+    QKeyEvent right(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
+    QCoreApplication::sendEvent(slider->Widget(), &right);
+    QCoreApplication::sendEvent(slider->Widget(), &right);
+    ProcessEvents();
+    EXPECT_EQ(slider->Value(), 20);
+    EXPECT_EQ(window->received.size(), 2u);
+
+    slider->SetEnabled(false);
+    QKeyEvent home(QEvent::KeyPress, Qt::Key_Home, Qt::NoModifier);
+    QCoreApplication::sendEvent(slider->Widget(), &home);
+    EXPECT_EQ(slider->Value(), 20);
 }
 
 TEST_F(SliderTest, DisabledSliderIgnoresTheMouse) {
