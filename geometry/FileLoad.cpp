@@ -9,6 +9,7 @@
 #include <new>
 
 #include "geometry/CLocale.h"
+#include "geometry/Numbers.h"
 #include "platform/storage/Entry.h"
 #include "platform/storage/File.h"
 #include "platform/support/String.h"
@@ -81,18 +82,12 @@ void CopyToken(const BString& text, int32 start, int32 end, char (&buffer)[kWork
     buffer[length] = '\0';
 }
 
-// strtol's reading, held to 32 bits the way a 32-bit long saturates.
 int32 ToInt32(const char* token) {
-    long value = std::strtol(token, nullptr, 10);
-    if (value > INT32_MAX)
-        return INT32_MAX;
-    if (value < INT32_MIN)
-        return INT32_MIN;
-    return static_cast<int32>(value);
+    return geometry_detail::ParseInteger(token);
 }
 
 float ToFloat(const char* token) {
-    return static_cast<float>(strtod_l(token, nullptr, geometry_detail::CLocale()));
+    return geometry_detail::ParseCoordinate(token);
 }
 
 struct Reading {

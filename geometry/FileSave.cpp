@@ -4,6 +4,7 @@
 #include <random>
 
 #include "geometry/CLocale.h"
+#include "geometry/Numbers.h"
 #include "platform/storage/Entry.h"
 #include "platform/storage/File.h"
 #include "platform/storage/Path.h"
@@ -12,8 +13,8 @@
 
 namespace {
 
-// Any six widened floats fit: the longest "%f" of a float is 47 characters.
-constexpr size_t kLineSize = 512;
+// A vertex line of any six doubles fits.
+constexpr size_t kLineSize = 6 * 331 + 4;
 
 __attribute__((format(printf, 2, 3))) void Say(FILE* log, const char* format, ...) {
     if (log == nullptr)
@@ -83,12 +84,23 @@ status_t FormatPointList(int32 vertexCount, const Vertex* vertexTable, bool fade
     out->reserve(out->size() + static_cast<size_t>(vertexCount > 0 ? vertexCount : 0) * 64);
     for (int32 i = 0; i < vertexCount; i++) {
         const Vertex& v = vertexTable[i];
-        const double r = fadeColors ? current[0] : plain[0];
-        const double g = fadeColors ? current[1] : plain[1];
-        const double b = fadeColors ? current[2] : plain[2];
-        if (!Append(out, line, "#P%f %f %f %f %f %f\n", v.x, v.y, v.z, r, g, b)) {
-            return B_BAD_VALUE;
+        const double values[6] = {v.x,
+                                  v.y,
+                                  v.z,
+                                  fadeColors ? current[0] : plain[0],
+                                  fadeColors ? current[1] : plain[1],
+                                  fadeColors ? current[2] : plain[2]};
+        // "#P%f %f %f %f %f %f\n", six at most 330 characters each.
+        char* end = line;
+        *end++ = '#';
+        *end++ = 'P';
+        for (int k = 0; k < 6; k++) {
+            if (k > 0)
+                *end++ = ' ';
+            end = geometry_detail::FormatFixed(values[k], end);
         }
+        *end++ = '\n';
+        out->append(line, end - line);
         for (int c = 0; c < 3; c++)
             current[c] += step[c];
     }

@@ -37,7 +37,7 @@ std::string AbsolutePath(const char* path) {
         i = end;
     }
     if (out.empty())
-        out = "/";
+        out.push_back('/');
     return out;
 }
 

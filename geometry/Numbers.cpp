@@ -1,0 +1,115 @@
+#include "geometry/Numbers.h"
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "geometry/CLocale.h"
+
+namespace geometry_detail {
+
+namespace {
+
+// The C locale's white space, which strtol and strtod skip.
+inline bool IsSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+}  // namespace
+
+int32 ParseInteger(const char* text) {
+    while (IsSpace(*text))
+        text++;
+    bool negative = false;
+    if (*text == '+' || *text == '-')
+        negative = *text++ == '-';
+    int64 value = 0;
+    for (; *text >= '0' && *text <= '9'; text++) {
+        value = value * 10 + (*text - '0');
+        if (value > int64(INT32_MAX) + 1)
+            value = int64(INT32_MAX) + 1;  // saturated already
+    }
+    if (negative)
+        value = -value;
+    if (value > INT32_MAX)
+        return INT32_MAX;
+    if (value < INT32_MIN)
+        return INT32_MIN;
+    return static_cast<int32>(value);
+}
+
+float ParseCoordinate(const char* text) {
+    const char* p = text;
+    while (IsSpace(*p))
+        p++;
+    // from_chars takes no plus sign; strtod takes one sign only.
+    if (*p == '+') {
+        p++;
+        if (*p == '-' || *p == '+')
+            return 0.0f;
+    }
+    const char* digits = p + (*p == '-' ? 1 : 0);
+    // Hexadecimal forms and results out of range take the library's own path.
+    if (!(digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X'))) {
+        double value = 0.0;
+        std::from_chars_result r = std::from_chars(p, p + std::strlen(p), value);
+        if (r.ec == std::errc())
+            return static_cast<float>(value);
+        if (r.ec == std::errc::invalid_argument)
+            return 0.0f;
+    }
+    return static_cast<float>(strtod_l(text, nullptr, CLocale()));
+}
+
+char* FormatFixed(double value, char* out) {
+    if (!std::isfinite(value) || std::fabs(value) >= 1e15) {
+        ScopedCLocale numbers;
+        int n = snprintf(out, 330, "%f", value);
+        return out + (n > 0 ? n : 0);
+    }
+    if (std::signbit(value))
+        *out++ = '-';
+    // value = mantissa * 2^exponent exactly; round |value| * 10^6 to nearest, ties to even,
+    // as the library's exact decimal expansion does.
+    int exponent = 0;
+    const double fraction = std::frexp(std::fabs(value), &exponent);
+    const uint64 mantissa = static_cast<uint64>(std::ldexp(fraction, 53));
+    exponent -= 53;
+    using uint128 = unsigned __int128;
+    const uint128 scaled = uint128(mantissa) * 1000000u;
+    uint128 rounded;
+    if (exponent >= 0) {
+        rounded = scaled << exponent;
+    } else if (-exponent >= 127) {
+        rounded = 0;  // far below half a millionth
+    } else {
+        const int shift = -exponent;
+        uint128 quotient = scaled >> shift;
+        const uint128 remainder = scaled - (quotient << shift);
+        const uint128 half = uint128(1) << (shift - 1);
+        if (remainder > half || (remainder == half && (quotient & 1)))
+            quotient++;
+        rounded = quotient;
+    }
+    uint64 whole = static_cast<uint64>(rounded / 1000000u);
+    uint32 millionths = static_cast<uint32>(rounded % 1000000u);
+    char digits[24];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    while (count > 0)
+        *out++ = digits[--count];
+    *out++ = '.';
+    for (int i = 5; i >= 0; i--) {
+        out[i] = static_cast<char>('0' + millionths % 10);
+        millionths /= 10;
+    }
+    return out + 6;
+}
+
+}  // namespace geometry_detail

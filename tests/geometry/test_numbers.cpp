@@ -1,0 +1,188 @@
+// The reader's and writer's number conversions against the C library's.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "geometry/Numbers.h"
+
+namespace {
+
+using geometry_detail::FormatFixed;
+using geometry_detail::ParseCoordinate;
+using geometry_detail::ParseInteger;
+
+std::string Fixed(double value) {
+    char buffer[400];
+    char* end = FormatFixed(value, buffer);
+    return std::string(buffer, end);
+}
+
+std::string Printf(double value) {
+    char buffer[400];
+    snprintf(buffer, sizeof buffer, "%f", value);
+    return buffer;
+}
+
+TEST(Numbers, IntegersAsStrtol) {
+    const char* tokens[] = {
+        "3",
+        "  3     Faces",
+        "\n\t-17\r\n",
+        "+8",
+        "-",
+        "+-3",
+        "",
+        "x12",
+        "007",
+        "1 2",
+        "2147483647",
+        "2147483648",
+        "-2147483648",
+        "-2147483649",
+        "99999999999999999999999",
+        "-99999999999999999999999",
+        "12abc",
+        "\v\f5",
+    };
+    for (const char* token : tokens) {
+        long expected = std::strtol(token, nullptr, 10);
+        if (expected > INT32_MAX)
+            expected = INT32_MAX;
+        if (expected < INT32_MIN)
+            expected = INT32_MIN;
+        EXPECT_EQ(ParseInteger(token), expected) << '"' << token << '"';
+    }
+}
+
+TEST(Numbers, CoordinatesAsStrtod) {
+    const char* tokens[] = {
+        "-2.0",
+        "1.0\nVertex",
+        "  0.5 ",
+        "+4",
+        "-0",
+        "+-1",
+        "--1",
+        "",
+        "abc",
+        ".5",
+        "5.",
+        "1e3",
+        "1e",
+        "1e+",
+        "-1.5E-2x",
+        "0x1p3",
+        "-0X10",
+        "inf",
+        "-INFINITY",
+        "nan",
+        "nan(123)",
+        "1e39",
+        "1e-50",
+        "1e-320",
+        "1e999",
+        "-1e999",
+        "3.4028235e38",
+        "3.4028236e38",
+        "0.1",
+        "123456789.123456789",
+        "\t7",
+        "+.25",
+        "0.000000059604644775390625",
+        "1.00000005960464477539",
+    };
+    for (const char* token : tokens) {
+        const float expected = static_cast<float>(std::strtod(token, nullptr));
+        const float got = ParseCoordinate(token);
+        if (std::isnan(expected)) {
+            EXPECT_TRUE(std::isnan(got)) << token;
+        } else {
+            EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0)
+                << '"' << token << "\" gives " << got << ", not " << expected;
+        }
+    }
+}
+
+TEST(Numbers, RandomCoordinatesAsStrtod) {
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> magnitude(-12, 12);
+    char token[64];
+    for (int i = 0; i < 20000; i++) {
+        const double value = std::pow(10.0, magnitude(random)) * (random() % 2 ? 1 : -1);
+        snprintf(token, sizeof token, i % 2 ? "%.*g" : "%.*f", static_cast<int>(random() % 18),
+                 value);
+        const float expected = static_cast<float>(std::strtod(token, nullptr));
+        ASSERT_EQ(ParseCoordinate(token), expected) << token;
+    }
+}
+
+TEST(Numbers, FixedAsPrintf) {
+    const double values[] = {
+        0.0,
+        -0.0,
+        1.0,
+        -1.0,
+        0.5,
+        0.125,
+        -0.25,
+        1.0 / 3,
+        2.0 / 3,
+        80 / 255.0,
+        131 / 255.0,
+        182 / 255.0,
+        static_cast<float>(80 / 255.0),
+        0.0000005,
+        0.0000015,
+        0.0000025,
+        0.0078125,  // exactly 7812.5 millionths: a tie
+        0.0234375,
+        -0.0390625,
+        1e-7,
+        -1e-7,
+        4e-7,
+        5e-7,
+        6e-7,
+        999999.9999995,
+        0.9999995,
+        0.99999949999,
+        1e14,
+        -123456789.5,
+        FLT_MAX,
+        -FLT_MAX,
+        FLT_MIN,
+        DBL_MIN,
+        1e300,
+        DBL_MAX,
+        INFINITY,
+        -INFINITY,
+        NAN,
+        -NAN,
+    };
+    for (double v : values)
+        EXPECT_EQ(Fixed(v), Printf(v)) << v;
+}
+
+TEST(Numbers, RandomFixedAsPrintf) {
+    std::mt19937_64 random(11);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    std::uniform_int_distribution<int> power(-30, 40);
+    for (int i = 0; i < 50000; i++) {
+        double v = unit(random);
+        if (i % 3 == 1)
+            v = static_cast<float>(v);
+        if (i % 3 == 2)
+            v = std::ldexp(v, power(random));
+        if (i % 7 == 0)
+            v = std::ldexp(std::floor(v * 1e6) + 0.5, -7);  // ties and near ties
+        ASSERT_EQ(Fixed(v), Printf(v)) << std::hexfloat << v;
+    }
+}
+
+}  // namespace
