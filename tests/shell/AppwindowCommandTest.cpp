@@ -2,6 +2,8 @@
 // alerts, the animation thread around each load, and quitting.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -460,6 +462,30 @@ TEST_F(ShellTest, EveryWayOfQuittingEndsWindowAndThread) {
         EXPECT_EQ(kill_thread(thread), B_BAD_THREAD_ID);
         EXPECT_EQ(ViewPulseThreadID, -1);
     }
+}
+
+TEST_F(ShellTest, ClosedWindowLeavesNoWidgetBehind) {
+    // Detached views keep their widgets reachable, so the leak checker cannot
+    // see them; count the widgets instead.
+    window->Lock();
+    window->Quit();
+    window = nullptr;
+    kvarnel_testing::ProcessEvents();
+    const qsizetype before = QApplication::allWidgets().size();
+    window = new Appwindow(kAppwindowFrame);
+    kvarnel_testing::ProcessEvents();
+    Load(Write("tetra.asc", kTetra));
+    for (int i = 0; i < 2; i++) {
+        window->Lock();
+        window->Zoom();
+        window->Unlock();
+        kvarnel_testing::ProcessEvents();
+    }
+    Post(MENU_SAVE);  // left open
+    EXPECT_GT(QApplication::allWidgets().size(), before);
+    Post(MENU_QUIT);
+    window = nullptr;
+    EXPECT_EQ(QApplication::allWidgets().size(), before);
 }
 
 TEST_F(ShellTest, WindowWithoutAnyLoadQuitsCleanly) {
