@@ -90,6 +90,38 @@ void MakeKnot(int32* vertexCount, int32* faceCount) {
     *faceCount = faces;
 }
 
+bool ReadModel(const char* path, DView* view);
+
+// The bundled sample, tiled up to the limits: a second copy, turned a quarter
+// about z and shrunk a little, fills the vertex table, and its faces the face
+// table as far as it goes. Without the sample, the knot above.
+const char* MakeModel(DView* view) {
+    if (!ReadModel(KVARNEL_SOURCE_DIR "/samples/torusknot.asc", view) || view->vertexCount < 1 ||
+        !view->wireframe) {
+        MakeKnot(&view->vertexCount, &view->faceCount);
+        view->wireframe = true;
+        return "generated knot";
+    }
+    const int32 n = view->vertexCount;
+    const int32 m = view->faceCount;
+    int32 count = n;
+    int32 faces = m;
+    for (int32 copy = 1; count + n <= MAX_VERTICES; copy++) {
+        for (int32 i = 0; i < n; i++) {
+            const Vertex& v = vertices[i];
+            vertices[count + i] = Vertex{0.8f * v.y, -0.8f * v.x, 0.8f * v.z, 0, 0};
+        }
+        for (int32 j = 0; j < m && faces < MAX_FACES; j++) {
+            const FaceDef& f = facedefs[j];
+            facedefs[faces++] = FaceDef{f.a + count, f.b + count, f.c + count};
+        }
+        count += n;
+    }
+    view->vertexCount = count;
+    view->faceCount = faces;
+    return "samples/torusknot.asc tiled";
+}
+
 // The view with the controls the window would give it.
 struct Scene {
     explicit Scene(DView* view) : view(view) {
@@ -124,7 +156,7 @@ BRect ViewFrame(int64 largest) {
 void BM_Pulse(benchmark::State& state) {
     DView view(BRect(0, 0, 400, 311));
     Scene scene(&view);
-    MakeKnot(&view.vertexCount, &view.faceCount);
+    state.SetLabel(MakeModel(&view));
     for (auto _ : state) {
         view.Pulse();
         benchmark::DoNotOptimize(vertices[MAX_VERTICES - 1].sx);
@@ -138,7 +170,7 @@ BENCHMARK(BM_Pulse)->Unit(benchmark::kMicrosecond);
 void BM_Draw(benchmark::State& state) {
     DView view(ViewFrame(state.range(1)));
     Scene scene(&view);
-    MakeKnot(&view.vertexCount, &view.faceCount);
+    state.SetLabel(MakeModel(&view));
     view.wireframe = state.range(0) != 0;
     view.Pulse();
     for (auto _ : state) {
@@ -158,7 +190,7 @@ BENCHMARK(BM_Draw)
 void BM_PulseAndDrawWireframe(benchmark::State& state) {
     DView view(ViewFrame(state.range(0)));
     Scene scene(&view);
-    MakeKnot(&view.vertexCount, &view.faceCount);
+    state.SetLabel(MakeModel(&view));
     for (auto _ : state) {
         view.Pulse();
         view.Draw(view.Bounds());
@@ -196,7 +228,7 @@ double CpuSeconds() {
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-bool LoadInto(DView* view, const char* path) {
+bool ReadModel(const char* path, DView* view) {
     std::ifstream in(path, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!in.good() && !in.eof()) {
@@ -207,7 +239,7 @@ bool LoadInto(DView* view, const char* path) {
     const status_t status = ReadModelBytes(
         bytes.data(), static_cast<off_t>(bytes.size()), values.State(),
         {view->vertexCount, view->faceCount, view->vertexTable, view->faceTable, view->wireframe},
-        nullptr, nullptr, stdout);
+        nullptr, nullptr, nullptr);
     if (status != B_OK && status != NO_WIREFRAME_DATA) {
         std::fprintf(stderr, "%s: no model (status %d)\n", path, static_cast<int>(status));
         return false;
@@ -216,17 +248,17 @@ bool LoadInto(DView* view, const char* path) {
 }
 
 // A window with the view turning on the real thread, for `seconds`. Without a
-// model file the knot at the limits is shown.
+// model file the largest model is shown.
 int RunWindow(const char* model, double seconds, bool report) {
     BApplication app("application/x-vnd.Kvarnel-bench");
     BWindow* window = new BWindow(BRect(40, 40, 440, 351), "Kvarnel view", B_TITLED_WINDOW, 0);
     TimedView* view = new TimedView(BRect(0, 0, 400, 311));
     Scene scene(view);
     if (model != nullptr) {
-        if (!LoadInto(view, model))
+        if (!ReadModel(model, view))
             return 1;
     } else {
-        MakeKnot(&view->vertexCount, &view->faceCount);
+        std::printf("model: %s\n", MakeModel(view));
     }
     window->AddChild(view);
     window->Show();
