@@ -3,12 +3,33 @@
 #include <QAction>
 #include <QKeySequence>
 #include <QMenu>
+#include <QMetaObject>
 #include <QString>
 #include <cctype>
 
+#include "platform/app/QtBridge.h"
 #include "platform/app/Window.h"
 #include "platform/interface/ControlDefs.h"
 #include "platform/interface/Menu.h"
+
+namespace {
+
+// A thread that holds the window's lock may change an item as the window thread
+// would; the Qt side follows on the main thread, where Qt objects must be used.
+template <typename Change>
+void ChangeAction(QAction* action, Change change) {
+    if (!action) {
+        return;
+    }
+    if (kvarnel_private::IsMainThread()) {
+        change(action);
+    } else {
+        QMetaObject::invokeMethod(
+            action, [action, change] { change(action); }, Qt::QueuedConnection);
+    }
+}
+
+}  // namespace
 
 BMenuItem::BMenuItem(const char* label, BMessage* message, char shortcut, uint32 modifiers)
     : fLabel(label ? label : ""), fShortcut(shortcut), fModifiers(modifiers) {
@@ -80,25 +101,24 @@ void BMenuItem::Triggered() {
 
 void BMenuItem::SetLabel(const char* label) {
     fLabel = label ? label : "";
-    if (fAction) {
-        fAction->setText(kvarnel_private::MenuText(fLabel.c_str()));
-    }
+    const QString text = kvarnel_private::MenuText(fLabel.c_str());
+    ChangeAction(fAction, [text](QAction* action) { action->setText(text); });
 }
 
 void BMenuItem::SetEnabled(bool enabled) {
     fEnabled = enabled;
-    if (fAction) {
-        fAction->setEnabled(enabled);
-    }
+    ChangeAction(fAction, [enabled](QAction* action) { action->setEnabled(enabled); });
 }
 
 void BMenuItem::SetMarked(bool marked) {
     fMarked = marked;
-    if (fAction && !fAction->isSeparator()) {
-        // Only a marked item shows the check column's mark, as an unmarked one shows nothing.
-        fAction->setCheckable(marked);
-        fAction->setChecked(marked);
-    }
+    ChangeAction(fAction, [marked](QAction* action) {
+        if (!action->isSeparator()) {
+            // Only a marked item is checkable: an unmarked one shows no box at all.
+            action->setCheckable(marked);
+            action->setChecked(marked);
+        }
+    });
 }
 
 void BMenuItem::SetShortcut(char shortcut, uint32 modifiers) {

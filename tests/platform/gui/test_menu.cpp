@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/app/Application.h"
@@ -224,6 +225,31 @@ TEST_F(MenuTest, ChoosingAnItemLeavesItsMarkToTheHandler) {
     EXPECT_TRUE(move->Action()->isChecked());
     ProcessEvents();
     EXPECT_EQ(window->received, (std::vector<uint32>{MENU_FADE, MENU_MOVE, MENU_FADE, MENU_MOVE}));
+}
+
+TEST_F(MenuTest, AThreadHoldingTheLockChangesItems) {
+    ShowActive();
+    std::thread other([this] {
+        window->Lock();
+        fade->SetMarked(false);
+        move->SetMarked(true);
+        load->SetEnabled(false);
+        load->SetLabel("Open");
+        window->Unlock();
+    });
+    other.join();
+    // The kit's state is there at once; Qt's follows on the main thread.
+    EXPECT_FALSE(fade->IsMarked());
+    EXPECT_TRUE(move->IsMarked());
+    EXPECT_FALSE(load->IsEnabled());
+    EXPECT_STREQ(load->Label(), "Open");
+    ProcessEvents();
+    EXPECT_FALSE(fade->Action()->isChecked());
+    EXPECT_TRUE(move->Action()->isChecked());
+    EXPECT_FALSE(load->Action()->isEnabled());
+    EXPECT_EQ(load->Action()->text(), QStringLiteral("Open"));
+    PressCtrl(Qt::Key_L);
+    EXPECT_TRUE(window->received.empty());
 }
 
 TEST_F(MenuTest, ShortcutsAreCtrlAndTheLetter) {
