@@ -12,12 +12,25 @@ public:
     ColorFade(rgb_color start, rgb_color end, int32 n);
 
     // The current colour, each channel truncated toward zero, alpha 255.
-    rgb_color Current() const;
-    void Advance();
+    rgb_color Current() const {
+        return rgb_color{Channel(fCurrent[0]), Channel(fCurrent[1]), Channel(fCurrent[2]), 255};
+    }
+    void Advance() {
+        for (int c = 0; c < 3; c++) {
+            fCurrent[c] = static_cast<float>(static_cast<double>(fCurrent[c]) +
+                                             static_cast<double>(fStep[c]));
+        }
+    }
 
     float Step(int channel) const { return fStep[channel]; }
 
 private:
+    // Truncation toward zero keeps a hair below 0 at 0; only the low byte is
+    // kept, which never matters for values inside 0..255.
+    static uint8 Channel(float value) {
+        return static_cast<uint8>(static_cast<int32>(value) & 0xff);
+    }
+
     float fCurrent[3];
     float fStep[3];
 };
