@@ -68,8 +68,18 @@ inline int64 Pick(int64 mask, int64 a, int64 b) {
     return (a & mask) | (b & ~mask);
 }
 
-inline void LineInside(uint8* bits, int64 bytesPerRow, int64 x0, int64 y0, int64 x1, int64 y1,
-                       uint8 index) {
+// One unclipped line, ready to step: pixel i is at
+// major + (acc >> 32) * minorStep after i steps.
+struct Edge {
+    int64 major;
+    int64 majorStep;
+    int64 minorStep;
+    int64 aM;  // steps after the first pixel
+    uint64 acc;
+    uint64 slope;
+};
+
+inline Edge MakeEdge(int64 bytesPerRow, int64 x0, int64 y0, int64 x1, int64 y1) {
     const int64 dx = x1 - x0, dy = y1 - y0;
     const int64 sdx = dx >> 63, sdy = dy >> 63;  // all ones when negative
     const int64 adx = (dx ^ sdx) - sdx, ady = (dy ^ sdy) - sdy;
@@ -80,15 +90,38 @@ inline void LineInside(uint8* bits, int64 bytesPerRow, int64 x0, int64 y0, int64
     const int64 aM = Pick(xMajor, adx, ady);
     const int64 am = Pick(xMajor, ady, adx);
     const int64 minorNegative = Pick(xMajor, sdy, sdx) ^ flip;
-    const int64 majorStep = Pick(xMajor, 1, bytesPerRow);
     const int64 minorUnit = Pick(xMajor, bytesPerRow, 1);
-    const int64 minorStep = (minorUnit ^ minorNegative) - minorNegative;
-    const int64 base = sy * bytesPerRow + sx;
-    const uint64 slope = static_cast<uint64>(am) * kReciprocal.value[aM];
-    uint64 acc = uint64(1) << 31;
-    int64 major = base;
-    for (int64 i = 0; i <= aM; ++i, major += majorStep, acc += slope)
-        bits[major + static_cast<int64>(acc >> 32) * minorStep] = index;
+    return Edge{sy * bytesPerRow + sx,
+                Pick(xMajor, 1, bytesPerRow),
+                (minorUnit ^ minorNegative) - minorNegative,
+                aM,
+                uint64(1) << 31,
+                static_cast<uint64>(am) * kReciprocal.value[aM]};
+}
+
+inline void LineInside(uint8* bits, int64 bytesPerRow, int64 x0, int64 y0, int64 x1, int64 y1,
+                       uint8 index) {
+    Edge e = MakeEdge(bytesPerRow, x0, y0, x1, y1);
+    for (int64 i = 0; i <= e.aM; ++i, e.major += e.majorStep, e.acc += e.slope)
+        bits[e.major + static_cast<int64>(e.acc >> 32) * e.minorStep] = index;
+}
+
+// The three edges of a triangle stepped together, so that one loop ends
+// instead of three whose lengths nobody can predict. An edge that has reached
+// its last pixel stays there and paints it again.
+inline void TriangleInside(uint8* bits, int64 bytesPerRow, const int64* p, uint8 index) {
+    Edge e[3] = {MakeEdge(bytesPerRow, p[0], p[1], p[2], p[3]),
+                 MakeEdge(bytesPerRow, p[2], p[3], p[4], p[5]),
+                 MakeEdge(bytesPerRow, p[4], p[5], p[0], p[1])};
+    const int64 steps = std::max(e[0].aM, std::max(e[1].aM, e[2].aM));
+    for (int64 i = 0; i <= steps; ++i) {
+        for (Edge& edge : e) {
+            bits[edge.major + static_cast<int64>(edge.acc >> 32) * edge.minorStep] = index;
+            const int64 live = -static_cast<int64>(i < edge.aM);
+            edge.major += edge.majorStep & live;
+            edge.acc += edge.slope & static_cast<uint64>(live);
+        }
+    }
 }
 
 }  // namespace
@@ -231,9 +264,7 @@ void Raster8::StrokeTriangle(BPoint p1, BPoint p2, BPoint p3, uint8 index) {
     if (!ToPixels(v, 6, p))
         return;
     if (fShortLines && Inside(p[0], p[1]) && Inside(p[2], p[3]) && Inside(p[4], p[5])) {
-        LineInside(fBits, fBytesPerRow, p[0], p[1], p[2], p[3], index);
-        LineInside(fBits, fBytesPerRow, p[2], p[3], p[4], p[5], index);
-        LineInside(fBits, fBytesPerRow, p[4], p[5], p[0], p[1], index);
+        TriangleInside(fBits, fBytesPerRow, p, index);
         return;
     }
     Line(p[0], p[1], p[2], p[3], index);

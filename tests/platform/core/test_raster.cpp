@@ -299,7 +299,7 @@ TEST(RasterTest, ClippedLinesMatchTheirUnclippedDefinition) {
     }
 }
 
-TEST(RasterTest, TrianglesCrossingTheEdgesMatchTheSameTriangleDrawnWhole) {
+TEST(RasterTest, TrianglesAreTheirEdgesAndClipLikeTheTriangleDrawnWhole) {
     // Drawn on a surface large enough to hold it, the window where the small
     // surface sits must look exactly like the small surface.
     std::mt19937 random(7);
@@ -315,6 +315,14 @@ TEST(RasterTest, TrianglesCrossingTheEdgesMatchTheSameTriangleDrawnWhole) {
         for (int32 y = 0; y < 15; ++y)
             for (int32 x = 0; x < 20; ++x)
                 ASSERT_EQ(small.At(x, y), big.At(x + 20, y + 20)) << "pixel " << x << ", " << y;
+        // And the whole triangle is its three edges.
+        Surface edges(80, 80);
+        for (int k = 0; k < 3; ++k) {
+            const BPoint a = p[k], b = p[(k + 1) % 3];
+            ReferenceLine(edges.bits, edges.bytesPerRow, 0, 0, 79, 79, int64(a.x) + 20,
+                          int64(a.y) + 20, int64(b.x) + 20, int64(b.y) + 20);
+        }
+        ASSERT_EQ(big.Art(), edges.Art());
     }
 }
 
