@@ -46,8 +46,12 @@ AlertText SaveAlert(status_t status) {
     if (status == B_OK)
         return {};
     std::string text = "Couldn't save the point list.\n";
-    text += status_text(status);
-    text += '.';
+    if (status == B_NO_INIT) {
+        text += "The file couldn't be created.";
+    } else {
+        text += status_text(status);
+        text += '.';
+    }
     return {"Unable to save", text};
 }
 
