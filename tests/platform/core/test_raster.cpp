@@ -57,6 +57,48 @@ const std::string kEmpty = Lines({"..........", "..........", "..........", "...
 
 constexpr float kFar = 1048576.0f;  // 2^20
 
+TEST(RectTest, InclusiveEdges) {
+    const BRect view(0, 0, 400, 311);
+    EXPECT_EQ(view.Width(), 400.0f);
+    EXPECT_EQ(view.Height(), 311.0f);
+    EXPECT_EQ(BRect(0, 0, 2.5f, 1.2f).IntegerWidth(), 3);
+    EXPECT_EQ(BRect(0, 0, 2.5f, 1.2f).IntegerHeight(), 2);
+    EXPECT_TRUE(BRect(3, 3, 3, 3).IsValid()) << "equal corners hold one pixel";
+    EXPECT_FALSE(BRect().IsValid());
+    EXPECT_TRUE(view.Contains(BPoint(400, 311)));
+    EXPECT_FALSE(view.Contains(BPoint(400.5f, 0)));
+    EXPECT_TRUE(view.Contains(BRect(0, 0, 400, 311)));
+
+    const struct {
+        BRect a, b;
+        bool meet;
+        BRect both, around;
+    } cases[] = {
+        {BRect(0, 0, 10, 10), BRect(5, 5, 20, 20), true, BRect(5, 5, 10, 10), BRect(0, 0, 20, 20)},
+        {BRect(0, 0, 10, 10), BRect(10, 10, 12, 12), true, BRect(10, 10, 10, 10),
+         BRect(0, 0, 12, 12)},  // a shared corner pixel
+        {BRect(0, 0, 10, 10), BRect(11, 0, 12, 10), false, BRect(11, 0, 10, 10),
+         BRect(0, 0, 12, 10)},
+        {BRect(0, 0, 10, 10), BRect(), false, BRect(0, 0, -1, -1), BRect(0, 0, 10, 10)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.a.Intersects(c.b), c.meet);
+        EXPECT_EQ((c.a & c.b), c.both);
+        EXPECT_EQ((c.a & c.b).IsValid(), c.meet);
+        EXPECT_EQ((c.a | c.b), c.around);
+    }
+
+    BRect r(0, 0, 400, 311);
+    r.OffsetBy(10, 20);
+    EXPECT_EQ(r, BRect(10, 20, 410, 331));
+    r.OffsetTo(BPoint(0, 0));
+    EXPECT_EQ(r, view);
+    r.InsetBy(5, -5);
+    EXPECT_EQ(r, BRect(5, -5, 395, 316));
+    EXPECT_EQ(r.LeftTop(), BPoint(5, -5));
+    EXPECT_EQ(r.RightBottom(), BPoint(395, 316));
+}
+
 TEST(RasterTest, GoldenFrames) {
     const struct {
         const char* name;
