@@ -1,6 +1,7 @@
 #include "platform/interface/Bitmap.h"
 
 #include <QImage>
+#include <QRect>
 #include <algorithm>
 #include <cmath>
 
@@ -76,4 +77,26 @@ const QImage* BBitmap::Image() const {
         fImage->setColorTable(table);
     }
     return fImage.get();
+}
+
+const QImage& BBitmap::ScreenImage(const QRect& area) const {
+    if (!fScreenImage) {
+        fScreenImage = std::make_unique<QImage>(IsValid() ? fWidth : 0, IsValid() ? fHeight : 0,
+                                                QImage::Format_RGB32);
+    }
+    if (!IsValid())
+        return *fScreenImage;
+    QRgb table[ColorMap::kCount];
+    for (int i = 0; i < ColorMap::kCount; i++) {
+        const rgb_color c = ColorMap::Default().ColorForIndex(static_cast<uint8>(i));
+        table[i] = qRgb(c.red, c.green, c.blue);
+    }
+    const QRect r = area & QRect(0, 0, fWidth, fHeight);
+    for (int y = r.top(); y <= r.bottom(); y++) {
+        const uint8* in = fPixels.data() + static_cast<size_t>(y) * fBytesPerRow;
+        auto* out = reinterpret_cast<QRgb*>(fScreenImage->scanLine(y));
+        for (int x = r.left(); x <= r.right(); x++)
+            out[x] = table[in[x]];
+    }
+    return *fScreenImage;
 }

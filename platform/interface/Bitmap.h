@@ -16,6 +16,7 @@
 
 class BView;
 class QImage;
+class QRect;
 
 class BBitmap {
 public:
@@ -54,6 +55,11 @@ public:
     // Platform use only: the pixels as a Format_Indexed8 image over the same
     // memory, with the colour map as its colour table; null when invalid.
     const QImage* Image() const;
+    // Platform use only: the part `area` (pixel coordinates, clipped to the
+    // bitmap) turned into a Format_RGB32 image of the bitmap's size through the
+    // colour map, for the screen. One table look-up per pixel on the calling
+    // thread: faster and steadier than letting Qt convert the indexed image.
+    const QImage& ScreenImage(const QRect& area) const;
 
 private:
     friend class BView;
@@ -69,4 +75,5 @@ private:
     std::vector<BView*> fChildren;
     BLocker fLocker;
     mutable std::unique_ptr<QImage> fImage;
+    mutable std::unique_ptr<QImage> fScreenImage;
 };

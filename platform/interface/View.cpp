@@ -265,6 +265,7 @@ void BView::Paint(QPainter* painter, BRect update) {
     if (!(fFlags & B_WILL_DRAW))
         return;
     fPainter = painter;
+    fUpdate = update;
     struct Clear {
         QPainter*& painter;
         ~Clear() { painter = nullptr; }
@@ -355,8 +356,15 @@ void BView::DrawBitmap(const BBitmap* bitmap) {
 void BView::DrawBitmap(const BBitmap* bitmap, BPoint where) {
     if (bitmap == nullptr || !bitmap->IsValid())
         return;
-    if (fPainter != nullptr)
-        fPainter->drawImage(QPoint(Round(where.x), Round(where.y)), *bitmap->Image());
+    if (fPainter == nullptr)
+        return;
+    // Only the part under the update rectangle is converted and copied.
+    const QPoint at(Round(where.x), Round(where.y));
+    const QRect area = ToQRect(fUpdate).translated(-at);
+    const QImage& image = bitmap->ScreenImage(area);
+    const QRect part = area & image.rect();
+    if (!part.isEmpty())
+        fPainter->drawImage(at + part.topLeft(), image, part);
 }
 
 void BView::Sync() const {

@@ -157,6 +157,7 @@ private:
     float fPenSize = 1.0f;
     BPoint fPenLocation;
     QPainter* fPainter = nullptr;
+    BRect fUpdate;  // while Draw runs
     Raster8 fRaster;
     bool fRasterReady = false;
     rgb_color fIndexColor = {0, 0, 0, 255};  // the colour fIndex was looked up for

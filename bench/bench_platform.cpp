@@ -1,0 +1,158 @@
+// The toolkit's share of a frame: drawing through a view into the 8-bit
+// bitmap, and presenting the 601 by 601 bitmap on a widget.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QPainter>
+#include <QRect>
+#include <QWidget>
+#include <cstdlib>
+
+#include "platform/app/Application.h"
+#include "platform/app/Window.h"
+#include "platform/interface/Bitmap.h"
+#include "platform/interface/View.h"
+
+namespace {
+
+// The view's offscreen surface and its drawing view, as the 3D view sets them up.
+struct Surface {
+    BBitmap bitmap{BRect(0, 0, 600, 600), B_CMAP8, true};
+    BView* view = new BView(BRect(0, 0, 400, 311), "", B_FOLLOW_ALL_SIDES, B_WILL_DRAW);
+    Surface() {
+        bitmap.Lock();
+        bitmap.AddChild(view);
+        bitmap.Unlock();
+    }
+};
+
+void BM_ViewFillRectOnePixel(benchmark::State& state) {
+    Surface s;
+    float x = 0;
+    for (auto _ : state) {
+        s.view->SetHighColor(255, 0, 255);
+        s.view->FillRect(BRect(x, 100, x, 100));
+        x = x >= 400 ? 0 : x + 1;
+    }
+    benchmark::DoNotOptimize(s.bitmap.Bits());
+}
+BENCHMARK(BM_ViewFillRectOnePixel);
+
+void BM_ViewStrokeTriangle10px(benchmark::State& state) {
+    Surface s;
+    float x = 0;
+    for (auto _ : state) {
+        s.view->SetHighColor(255, 0, 255);
+        s.view->StrokeTriangle(BPoint(x, 100), BPoint(x + 10, 104), BPoint(x + 3, 110));
+        x = x >= 380 ? 0 : x + 1;
+    }
+    benchmark::DoNotOptimize(s.bitmap.Bits());
+}
+BENCHMARK(BM_ViewStrokeTriangle10px);
+
+void BM_ViewClear401x312(benchmark::State& state) {
+    Surface s;
+    for (auto _ : state) {
+        s.view->SetHighColor(0, 0, 0);
+        s.view->FillRect(BRect(0, 0, 400, 311));
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ViewClear401x312);
+
+// A wireframe frame at the largest model: clear, 5000 faded triangles.
+void BM_ViewFrame5000Triangles(benchmark::State& state) {
+    Surface s;
+    struct Tri {
+        BPoint a, b, c;
+    };
+    std::vector<Tri> tris;
+    std::srand(7);
+    for (int i = 0; i < 5000; i++) {
+        const float x = static_cast<float>(140 + std::rand() % 120);
+        const float y = static_cast<float>(90 + std::rand() % 120);
+        tris.push_back({BPoint(x, y), BPoint(x + 8, y + 3), BPoint(x + 2, y + 9)});
+    }
+    for (auto _ : state) {
+        s.bitmap.Lock();
+        s.view->SetHighColor(0, 0, 0);
+        s.view->FillRect(BRect(0, 0, 400, 311));
+        float green = 255;
+        for (const Tri& t : tris) {
+            s.view->SetHighColor(255, static_cast<uint8>(green), 255);
+            s.view->StrokeTriangle(t.a, t.b, t.c);
+            green -= 0.051f;
+        }
+        s.view->Sync();
+        s.bitmap.Unlock();
+    }
+}
+BENCHMARK(BM_ViewFrame5000Triangles)->Unit(benchmark::kMillisecond);
+
+// What DrawBitmap does in Draw: the pixels through the colour map into the
+// screen image, painted onto a backing-store image.
+void BM_PresentBitmap601(benchmark::State& state) {
+    Surface s;
+    QImage target(601, 602, QImage::Format_ARGB32_Premultiplied);
+    const QRect all(0, 0, 601, 601);
+    for (auto _ : state) {
+        QPainter painter(&target);
+        painter.drawImage(QPoint(0, 0), s.bitmap.ScreenImage(all));
+    }
+    benchmark::DoNotOptimize(target.constBits());
+}
+BENCHMARK(BM_PresentBitmap601)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// For comparison: letting Qt convert the indexed image itself (it spreads the
+// work over threads, so its wall time depends on how busy the machine is).
+void BM_PresentBitmap601QtIndexed(benchmark::State& state) {
+    Surface s;
+    QImage target(601, 602, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter painter(&target);
+        painter.drawImage(QPoint(0, 0), *s.bitmap.Image());
+    }
+    benchmark::DoNotOptimize(target.constBits());
+}
+BENCHMARK(BM_PresentBitmap601QtIndexed)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The whole way on screen: repaint of a 601 by 602 view whose Draw copies the
+// bitmap, as the 3D view does at the window's largest size.
+class PresentView : public BView {
+public:
+    explicit PresentView(const BBitmap* bitmap)
+        : BView(BRect(0, 0, 600, 601), "", B_FOLLOW_ALL_SIDES, B_WILL_DRAW), bitmap(bitmap) {
+        SetViewColor(B_TRANSPARENT_COLOR);
+    }
+    void Draw(BRect) override {
+        MovePenTo(0, 0);
+        DrawBitmap(bitmap);
+        draws++;
+    }
+    const BBitmap* bitmap;
+    int64_t draws = 0;
+};
+
+void BM_RepaintViewWithBitmap601(benchmark::State& state) {
+    BApplication app("application/x-vnd.Kvarnel-bench");
+    Surface s;
+    auto* window = new BWindow(BRect(0, 0, 600, 601), "bench", B_TITLED_WINDOW, 0);
+    auto* view = new PresentView(&s.bitmap);
+    window->AddChild(view);
+    window->Show();
+    QCoreApplication::processEvents();
+    view->draws = 0;
+    for (auto _ : state)
+        view->Widget()->repaint();
+    // Proof that every iteration really drew.
+    state.counters["draws_per_iteration"] =
+        static_cast<double>(view->draws) / static_cast<double>(state.iterations());
+    window->Lock();
+    window->Quit();
+}
+BENCHMARK(BM_RepaintViewWithBitmap601)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
