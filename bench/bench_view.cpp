@@ -283,7 +283,7 @@ int RunWindow(const char* model, double seconds, bool report) {
     const double cpu = CpuSeconds() - cpuBefore;
 
     if (report) {
-        // The first two ticks follow each other at once by design; the rhythm
+        // The first two ticks follow each other at once on purpose; the rhythm
         // starts after them.
         std::vector<bigtime_t> gaps;
         for (size_t i = 3; i < starts.size(); i++)
