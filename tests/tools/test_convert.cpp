@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,16 @@ TEST(Convert, VerboseSendsTheDiagnosticsToStandardError) {
     EXPECT_EQ(r.out, kFadedWhiteToMagenta);
     EXPECT_EQ(r.err, "Size: " + std::to_string(kModel.size()) +
                          "\nVertices: 3\nFaces: 1\n0.000000   -0.333333   0.000000\n");
+}
+
+// `make run` converts the bundled sample.
+TEST(Convert, BundledSample) {
+    TempDir dir;
+    Result r = Convert(dir, {"--verbose", KVARNEL_SOURCE_DIR "/samples/torusknot.asc", "-"});
+    EXPECT_EQ(r.exit, 0);
+    EXPECT_NE(r.err.find("\nVertices: 1500\nFaces: 3000\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.substr(0, 7), "#N1500\n");
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1501);
 }
 
 TEST(Convert, PointsOnlyModelIsWritten) {
