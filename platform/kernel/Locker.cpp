@@ -21,7 +21,8 @@ status_t Acquire(const std::shared_ptr<BLocker::State>& state, bigtime_t deadlin
     const thread_id self = kernel_private::CurrentThread();
     std::unique_lock lock(state->mutex);
     if (state->owner == self) {
-        kernel_private::ThrowIfKilled();
+        if (kernel_private::StopIfKilled())
+            return B_INTERRUPTED;
         ++state->count;
         return B_OK;
     }
@@ -35,7 +36,7 @@ status_t Acquire(const std::shared_ptr<BLocker::State>& state, bigtime_t deadlin
     const bool got = kernel_private::WaitFor(
         lock, state, [&] { return state->owner < 0 || state->deleted; }, deadline);
     if (!got)
-        return B_TIMED_OUT;
+        return kernel_private::CurrentThreadKilled() ? B_INTERRUPTED : B_TIMED_OUT;
     if (state->deleted)
         return B_ERROR;
     state->owner = self;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <deque>
+#include <exception>
 #include <new>
 #include <optional>
 #include <string>
@@ -176,9 +177,12 @@ bool CurrentThreadKilled() {
     return Current().killed.load();
 }
 
-void ThrowIfKilled() {
-    if (Current().killed.load())
-        throw ThreadKilled{};
+bool StopIfKilled() {
+    if (!Current().killed.load())
+        return false;
+    if (std::uncaught_exceptions() > 0)
+        return true;
+    throw ThreadKilled{};
 }
 
 void BeginWait(const std::shared_ptr<WaitChannel>& channel) {
@@ -276,8 +280,9 @@ status_t kill_thread(thread_id thread) {
     // Every kit call of a killed thread gives up at once, so this wait never
     // depends on a lock the caller holds.
     std::unique_lock lock(record->mutex);
-    WaitFor(
-        lock, record, [&] { return record->state == ThreadState::Ended; }, B_INFINITE_TIMEOUT);
+    if (!WaitFor(
+            lock, record, [&] { return record->state == ThreadState::Ended; }, B_INFINITE_TIMEOUT))
+        return B_INTERRUPTED;
     return B_OK;
 }
 
@@ -299,8 +304,9 @@ status_t wait_for_thread(thread_id thread, status_t* exitValue) {
         record->state = ThreadState::Running;
         record->cond.notify_all();
     }
-    WaitFor(
-        lock, record, [&] { return record->state == ThreadState::Ended; }, B_INFINITE_TIMEOUT);
+    if (!WaitFor(
+            lock, record, [&] { return record->state == ThreadState::Ended; }, B_INFINITE_TIMEOUT))
+        return B_INTERRUPTED;
     if (exitValue != nullptr)
         *exitValue = record->exitValue;
     lock.unlock();
@@ -341,5 +347,5 @@ status_t snooze_until(bigtime_t time, int timebase) {
     std::unique_lock lock(self.mutex);
     WaitFor(
         lock, channel, [] { return false; }, time);
-    return B_OK;
+    return CurrentThreadKilled() ? B_INTERRUPTED : B_OK;
 }

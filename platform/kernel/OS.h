@@ -11,6 +11,9 @@
 // after it returns; since every blocking call of a killed thread gives up at
 // once, that wait never needs a lock the killer holds. A thread that never
 // makes such a call cannot be killed and would keep kill_thread waiting.
+// Destructors that run during the unwinding may still call the kit: their
+// calls fail at once (Lock() returns false, snooze B_INTERRUPTED) instead of
+// blocking. Locks the killed thread holds stay held.
 //
 // Priorities use the kit's scale (1..120, B_NORMAL_PRIORITY 10). On Linux every
 // thread runs at the normal time-sharing priority whatever it asks for: raising

@@ -22,7 +22,10 @@ struct ThreadKilled {};
 
 thread_id CurrentThread();
 bool CurrentThreadKilled();
-void ThrowIfKilled();
+// False while the calling thread lives. Once it is killed, throws ThreadKilled;
+// but while that (or any) exception is already unwinding the stack, a throw
+// would end the program, so it returns true and the kit call must fail at once.
+bool StopIfKilled();
 
 // Tells kill_thread which channel to wake while the calling thread sleeps on it.
 void BeginWait(const std::shared_ptr<WaitChannel>& channel);
@@ -31,13 +34,14 @@ void EndWait();
 std::chrono::steady_clock::time_point ToTimePoint(bigtime_t time);
 
 // Blocks on channel, whose mutex `lock` holds, until ready() holds (true) or
-// deadline passes (false; B_INFINITE_TIMEOUT waits for ever). Throws
-// ThreadKilled when the calling thread is killed, before or while waiting, even
-// if ready() holds too.
+// deadline passes (false; B_INFINITE_TIMEOUT waits for ever). When the calling
+// thread is killed, before or while waiting, even if ready() holds too, it
+// stops as StopIfKilled says (false when it does not throw).
 template <class Ready>
 bool WaitFor(std::unique_lock<std::mutex>& lock, const std::shared_ptr<WaitChannel>& channel,
              Ready ready, bigtime_t deadline) {
-    ThrowIfKilled();
+    if (StopIfKilled())
+        return false;
     if (ready())
         return true;
     BeginWait(channel);
@@ -49,14 +53,14 @@ bool WaitFor(std::unique_lock<std::mutex>& lock, const std::shared_ptr<WaitChann
     for (;;) {
         // The kill flag is set before the killer takes the channel's mutex to
         // wake us, so testing it under that mutex cannot miss the wake-up.
-        ThrowIfKilled();
+        if (StopIfKilled())
+            return false;
         if (ready())
             return true;
         if (forever) {
             channel->cond.wait(lock);
         } else if (channel->cond.wait_until(lock, until) == std::cv_status::timeout) {
-            ThrowIfKilled();
-            return ready();
+            return !StopIfKilled() && ready();
         }
     }
 }

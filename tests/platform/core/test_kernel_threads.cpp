@@ -268,6 +268,45 @@ TEST(KillThreadTest, AThreadThatKillsItselfEndsAtOnce) {
     EXPECT_TRUE(probe.unwound);
 }
 
+struct CleanupProbe {
+    BLocker* held;  // by the killer
+    std::atomic<bool> cleanedUp{false};
+    std::atomic<bool> lockFailed{false};
+    std::atomic<status_t> snoozeStatus{1};
+};
+
+// A destructor that calls the kit while the kill unwinds the stack.
+struct KitCallingCleanup {
+    CleanupProbe* probe;
+    ~KitCallingCleanup() {
+        probe->snoozeStatus = snooze(3600LL * 1000000);
+        probe->lockFailed = !probe->held->Lock();
+        probe->cleanedUp = true;
+    }
+};
+
+TEST(KillThreadTest, KitCallsDuringTheUnwindingFailAtOnce) {
+    BLocker held("held by the killer");
+    ASSERT_TRUE(held.Lock());
+    CleanupProbe probe{&held};
+    const thread_id id = spawn_thread(
+        [](void* data) -> int32 {
+            auto* probe = static_cast<CleanupProbe*>(data);
+            KitCallingCleanup cleanup{probe};
+            snooze_until(B_INFINITE_TIMEOUT, B_SYSTEM_TIMEBASE);
+            return 0;
+        },
+        "cleaner", B_NORMAL_PRIORITY, &probe);
+    ASSERT_EQ(resume_thread(id), B_OK);
+    snooze(5000);
+    EXPECT_EQ(kill_thread(id), B_OK);
+    EXPECT_TRUE(probe.cleanedUp);
+    EXPECT_EQ(probe.snoozeStatus, B_INTERRUPTED);
+    EXPECT_TRUE(probe.lockFailed);
+    EXPECT_EQ(held.CountLocks(), 1);
+    held.Unlock();
+}
+
 TEST(KillThreadTest, LockDestroyedRightAfterKillIsNotTouched) {
     // Run under the address or thread sanitizer, a touch of the freed lock fails.
     for (int round = 0; round < 20; ++round) {
