@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/app/Application.h"
+#include "platform/app/Invoker.h"
 #include "platform/app/Messenger.h"
 #include "platform/app/Window.h"
 #include "platform/interface/View.h"
@@ -206,6 +207,30 @@ TEST_F(WindowTest, QuitInsideOwnHandlerDefersDeletion) {
     EXPECT_TRUE(seen.gone);
     EXPECT_TRUE(seen.aliveAfterQuit);
     EXPECT_EQ(seen.handled, 1);
+}
+
+TEST_F(WindowTest, InvokerSendsItsMessageOrTheGivenOne) {
+    auto* window = new SizedWindow(0);
+    BInvoker none;
+    EXPECT_EQ(none.Invoke(), B_BAD_VALUE);  // no message
+    EXPECT_EQ(none.Command(), 0u);
+    none.SetMessage(new BMessage(kPing));
+    EXPECT_EQ(none.Invoke(), B_BAD_VALUE);  // no target
+    EXPECT_FALSE(none.HasTarget());
+
+    BInvoker invoker(new BMessage(0x4F544852), window);  // 'OTHR', replaced below
+    EXPECT_TRUE(invoker.HasTarget());
+    invoker.SetMessage(new BMessage(kPing));  // the old one is deleted
+    EXPECT_EQ(invoker.Command(), kPing);
+    EXPECT_EQ(invoker.Invoke(), B_OK);
+    BMessage other(0x4F544852);
+    EXPECT_EQ(invoker.Invoke(&other), B_OK);  // goes to MessageReceived's default
+    ProcessEvents();
+    EXPECT_EQ(window->pings, 1);
+    EXPECT_EQ(invoker.Message()->what, kPing);  // kept, only copies were sent
+    window->Lock();
+    window->Quit();
+    EXPECT_EQ(invoker.Invoke(), B_BAD_VALUE);  // the target has quit
 }
 
 }  // namespace
