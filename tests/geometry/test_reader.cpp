@@ -218,6 +218,10 @@ struct Accepted {
     std::vector<int32> corners;  // a, b, c of the first faces
 };
 
+void PrintTo(const Accepted& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ReaderAccepts : public testing::TestWithParam<Accepted> {};
 
 TEST_P(ReaderAccepts, File) {
