@@ -30,7 +30,8 @@ void DeleteWindows() {
 BApplication::BApplication(const char* signature) : BApplication(signature, nullptr) {}
 
 BApplication::BApplication(const char* signature, status_t* error)
-    : BLooper(signature), fSignature(signature ? signature : "") {
+    // Made here first, without the headless fallback.
+    : BLooper((EnsureQtApplication(false), signature)), fSignature(signature ? signature : "") {
     if (signature == nullptr || strncasecmp(signature, "application/", 12) != 0 ||
         fSignature.size() == 12)
         fInitStatus = B_BAD_VALUE;
@@ -44,6 +45,8 @@ BApplication::BApplication(const char* signature, status_t* error)
 
 BApplication::~BApplication() {
     if (be_app == this) {
+        // Windows that quit inside their own last event.
+        QCoreApplication::sendPostedEvents(nullptr, kQuitLooperEvent);
         DeleteWindows();
         be_app = nullptr;
     }

@@ -46,12 +46,12 @@ bool KitApplication::notify(QObject* receiver, QEvent* event) {
     return QApplication::notify(receiver, event);
 }
 
-QApplication* EnsureQtApplication() {
+QApplication* EnsureQtApplication(bool headlessFallback) {
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
         return app;
     // Headless use (tests, tools) must not abort for want of a display.
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr && std::getenv("DISPLAY") == nullptr &&
-        std::getenv("WAYLAND_DISPLAY") == nullptr)
+    if (headlessFallback && std::getenv("QT_QPA_PLATFORM") == nullptr &&
+        std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr)
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
     gMainThread = std::this_thread::get_id();
     // Kept for the whole run: views may outlive any one BApplication.

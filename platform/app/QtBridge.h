@@ -21,9 +21,10 @@ class BWindow;
 namespace kvarnel_private {
 
 // The Qt application of the process, made on first use (by BApplication, or by
-// the first window or view). Without a display it falls back to the offscreen
-// platform so that views and bitmaps work headless.
-QApplication* EnsureQtApplication();
+// the first window or view). Made for a view or bitmap without a display, it
+// falls back to the offscreen platform so that they work headless; the
+// application object never does, so the program still says it has no display.
+QApplication* EnsureQtApplication(bool headlessFallback = true);
 bool IsMainThread();
 
 // Runs every event of a looper's objects with that looper locked.
