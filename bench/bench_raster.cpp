@@ -90,6 +90,22 @@ void Frame5000Triangles(benchmark::State& state) {
 }
 BENCHMARK(Frame5000Triangles)->ComputeStatistics("min", Fastest)->Unit(benchmark::kMicrosecond);
 
+// The same frame without the colour requests: the raster alone.
+void Frame5000TrianglesOneColour(benchmark::State& state) {
+    Surface s;
+    s.raster.SetClip(BRect(0, 0, 600, 600));
+    const std::vector<Triangle> triangles = TypicalTriangles(5000);
+    for (auto _ : state) {
+        for (const Triangle& t : triangles)
+            s.raster.StrokeTriangle(t.a, t.b, t.c, 185);
+        benchmark::DoNotOptimize(s.bits.data());
+    }
+    state.SetItemsProcessed(state.iterations() * 5000);
+}
+BENCHMARK(Frame5000TrianglesOneColour)
+    ->ComputeStatistics("min", Fastest)
+    ->Unit(benchmark::kMicrosecond);
+
 // Corners near 2^19, as the projection's zero-depth branch produces: edges
 // crossing the surface cost their visible pixels, edges wholly outside nothing.
 void FarAwayTriangleCrossing(benchmark::State& state) {
