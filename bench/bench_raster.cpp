@@ -106,18 +106,20 @@ BENCHMARK(Frame5000TrianglesOneColour)
     ->ComputeStatistics("min", Fastest)
     ->Unit(benchmark::kMicrosecond);
 
-// Corners near 2^19, as the projection's zero-depth branch produces: edges
-// crossing the surface cost their visible pixels, edges wholly outside nothing.
+// Corners near 2^19, as the projection's zero-depth branch produces, and
+// further: edges crossing the view cost their visible pixels, whatever the
+// distance (the argument is log2 of it).
 void FarAwayTriangleCrossing(benchmark::State& state) {
     Surface s;
-    const float far = 524288.0f;
+    const auto far = static_cast<float>(std::ldexp(1.0, static_cast<int>(state.range(0))));
     for (auto _ : state) {
         s.raster.StrokeTriangle(BPoint(-far, 140), BPoint(far, 170), BPoint(200, far), 7);
         benchmark::DoNotOptimize(s.bits.data());
     }
 }
-BENCHMARK(FarAwayTriangleCrossing)->ComputeStatistics("min", Fastest);
+BENCHMARK(FarAwayTriangleCrossing)->ComputeStatistics("min", Fastest)->Arg(10)->Arg(19)->Arg(30);
 
+// Wholly outside, near 2^19.
 void FarAwayTriangleOutside(benchmark::State& state) {
     Surface s;
     const float far = 524288.0f;

@@ -303,6 +303,8 @@ void Raster8::Line(int64 x0, int64 y0, int64 x1, int64 y1, uint8 index) {
     const bool inside =
         M0 >= cM0 && M1 <= cM1 && std::min(m0, m1) >= cm0 && std::max(m0, m1) <= cm1;
     if (!inside) {
+        if (M1 < cM0 || M0 > cM1 || std::max(m0, m1) < cm0 || std::min(m0, m1) > cm1)
+            return;  // its bounding box misses the clip
         first = std::max<int64>(first, cM0 - M0);
         last = std::min<int64>(last, cM1 - M0);
         // The minor offsets that land inside the clip: lo <= f(i) <= hi.
