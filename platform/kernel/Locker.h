@@ -1,7 +1,8 @@
 // A recursive lock that any thread may take.
 //
 // The owning thread may lock again; it must unlock as often as it locked.
-// Lock() of a killed thread does not return (see OS.h). A waiter keeps the
+// Lock() of a killed thread does not return, or during the kill's unwinding
+// fails at once, and never takes the lock (see OS.h). A waiter keeps the
 // lock's state alive on its own, so destroying the BLocker while threads wait
 // is safe: they get false from Lock() and never touch the object again.
 #pragma once
