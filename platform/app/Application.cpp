@@ -46,7 +46,7 @@ BApplication::BApplication(const char* signature, status_t* error)
 BApplication::~BApplication() {
     if (be_app == this) {
         // Windows that quit inside their own last event.
-        QCoreApplication::sendPostedEvents(nullptr, kQuitLooperEvent);
+        RunPosted(true);
         DeleteWindows();
         be_app = nullptr;
     }
@@ -59,7 +59,7 @@ thread_id BApplication::Run() {
         fRunning = false;
     }
     // Windows that quit during the last event are deleted by now or here.
-    QCoreApplication::sendPostedEvents();
+    RunPosted(true);
     DeleteWindows();
     return find_thread(nullptr);
 }

@@ -25,7 +25,6 @@ int32 gNextToken = 1;
 BLooper::BLooper(const char* name) : BHandler(name) {
     EnsureQtApplication();
     SetLooper(this);
-    fProxy = new LooperProxy(this);
     std::lock_guard<std::mutex> guard(gRegistryMutex);
     fToken = gNextToken++;
     gRegistry[fToken] = this;
@@ -36,9 +35,7 @@ BLooper::~BLooper() {
         std::lock_guard<std::mutex> guard(gRegistryMutex);
         gRegistry.erase(fToken);
     }
-    fProxy->looper = nullptr;
-    // Pending messages die with the proxy.
-    delete fProxy;
+    // Messages still queued for us find no looper and are dropped.
 }
 
 bool BLooper::Lock() {
@@ -82,15 +79,15 @@ status_t BLooper::PostToToken(int32 token, BMessage* message, BHandler* handler)
     if (message == nullptr)
         return B_BAD_VALUE;
     auto copy = std::make_unique<BMessage>(*message);
-    std::lock_guard<std::mutex> guard(gRegistryMutex);
-    std::lock_guard<std::mutex> posting(PostMutex());
-    auto it = gRegistry.find(token);
-    if (it == gRegistry.end())
-        return B_BAD_VALUE;
-    BLooper* looper = it->second;
-    if (looper->fStopped.load())
-        return B_ERROR;
-    QCoreApplication::postEvent(looper->fProxy, new MessageEvent(std::move(copy), handler));
+    {
+        std::lock_guard<std::mutex> guard(gRegistryMutex);
+        auto it = gRegistry.find(token);
+        if (it == gRegistry.end())
+            return B_BAD_VALUE;
+        if (it->second->fStopped.load())
+            return B_ERROR;
+    }
+    PostMessageToLooper(token, std::move(copy), handler);
     return B_OK;
 }
 
@@ -149,15 +146,20 @@ void LooperAccess::Leave(BLooper* looper) {
     looper->Unlock();
 }
 
-void LooperAccess::Dispatch(BLooper* looper, BMessage* message, const BHandler* handler) {
-    // The proxy's event already holds the lock (see KitApplication::notify).
-    BHandler* target = looper->ResolveTarget(handler);
-    if (target != nullptr)
+void LooperAccess::Deliver(int32 token, BMessage* message, const BHandler* handler) {
+    BLooper* looper = Find(token);
+    if (looper == nullptr || looper->fStopped.load())
+        return;
+    Enter(looper);
+    struct Leave {
+        BLooper* looper;
+        ~Leave() { LooperAccess::Leave(looper); }
+    } leave{looper};
+    // Checked again under the lock: a thread may have quit it meanwhile.
+    if (looper->fStopped.load())
+        return;
+    if (BHandler* target = looper->ResolveTarget(handler))
         looper->DispatchMessage(message, target);
-}
-
-bool LooperAccess::Stopped(BLooper* looper) {
-    return looper->fStopped.load();
 }
 
 BLooper* LooperAccess::Find(int32 token) {

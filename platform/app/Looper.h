@@ -17,7 +17,6 @@
 class BMessage;
 
 namespace kvarnel_private {
-class LooperProxy;
 struct LooperAccess;
 }  // namespace kvarnel_private
 
@@ -68,12 +67,10 @@ protected:
     virtual BHandler* ResolveTarget(const BHandler* handler);
 
 private:
-    friend class kvarnel_private::LooperProxy;
     friend struct kvarnel_private::LooperAccess;
 
     BLocker fLocker;
     int32 fToken;
     int32 fDispatchDepth = 0;
     std::atomic<bool> fStopped{false};
-    kvarnel_private::LooperProxy* fProxy = nullptr;
 };

@@ -1,6 +1,12 @@
 #include "platform/app/QtBridge.h"
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <QSocketNotifier>
 #include <cstdlib>
+#include <deque>
+#include <mutex>
 #include <thread>
 
 #include "platform/app/Looper.h"
@@ -16,19 +22,42 @@ int gArgc = 1;
 char gArgv0[] = "kvarnel";
 char* gArgv[] = {gArgv0, nullptr};
 
-// Deletes loopers that quit inside one of their own events.
-class Reaper : public QObject {
-public:
-    bool event(QEvent* event) override;
-};
-
-class QuitLooperEvent : public QEvent {
-public:
-    explicit QuitLooperEvent(int32 token) : QEvent(QEvent::Type(kQuitLooperEvent)), token(token) {}
+struct Posted {
+    enum Kind { kMessage, kUpdate, kQuitLooper } kind;
     int32 token;
+    std::unique_ptr<BMessage> message;
+    const BHandler* handler = nullptr;
+    QRect rect;
 };
 
-Reaper* gReaper = nullptr;
+std::mutex gQueueMutex;
+std::deque<Posted> gQueue;
+int gWakeFd = -1;
+
+void Push(Posted&& item) {
+    {
+        std::lock_guard<std::mutex> guard(gQueueMutex);
+        gQueue.push_back(std::move(item));
+    }
+    // Every post wakes the loop, so nested loops (a modal alert's) keep
+    // delivering too.
+    if (gWakeFd >= 0) {
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = write(gWakeFd, &one, sizeof(one));
+    }
+}
+
+bool Pop(bool quitsOnly, Posted& item) {
+    std::lock_guard<std::mutex> guard(gQueueMutex);
+    for (auto it = gQueue.begin(); it != gQueue.end(); ++it) {
+        if (quitsOnly && it->kind != Posted::kQuitLooper)
+            continue;
+        item = std::move(*it);
+        gQueue.erase(it);
+        return true;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -57,7 +86,11 @@ QApplication* EnsureQtApplication(bool headlessFallback) {
     // Kept for the whole run: views may outlive any one BApplication.
     auto* app = new KitApplication(gArgc, gArgv);
     app->setQuitOnLastWindowClosed(false);
-    gReaper = new Reaper;
+    gWakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (gWakeFd >= 0) {
+        auto* notifier = new QSocketNotifier(gWakeFd, QSocketNotifier::Read, app);
+        QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] { RunPosted(); });
+    }
     return app;
 }
 
@@ -67,48 +100,46 @@ bool IsMainThread() {
     return std::this_thread::get_id() == gMainThread;
 }
 
-MessageEvent::MessageEvent(std::unique_ptr<BMessage> message, const BHandler* handler)
-    : QEvent(QEvent::Type(kMessageEvent)), message(std::move(message)), handler(handler) {}
-
-MessageEvent::~MessageEvent() = default;
-
-LooperProxy::LooperProxy(BLooper* looper) : looper(looper) {}
-
-std::mutex& PostMutex() {
-    static std::mutex mutex;
-    return mutex;
+void PostMessageToLooper(int32 looperToken, std::unique_ptr<BMessage> message,
+                         const BHandler* handler) {
+    Push({Posted::kMessage, looperToken, std::move(message), handler, QRect()});
 }
 
-bool LooperProxy::event(QEvent* event) {
-    { std::lock_guard<std::mutex> seen(PostMutex()); }
-    if (event->type() != QEvent::Type(kMessageEvent))
-        return QObject::event(event);
-    auto* m = static_cast<MessageEvent*>(event);
-    if (looper != nullptr && !LooperAccess::Stopped(looper))
-        LooperAccess::Dispatch(looper, m->message.get(), m->handler);
-    return true;
-}
-
-bool Reaper::event(QEvent* event) {
-    if (event->type() != QEvent::Type(kQuitLooperEvent))
-        return QObject::event(event);
-    const int32 token = static_cast<QuitLooperEvent*>(event)->token;
-    if (BLooper* looper = LooperAccess::Find(token)) {
-        looper->Lock();
-        delete looper;
-    }
-    return true;
+void PostUpdate(int32 viewToken, const QRect& rect) {
+    Push({Posted::kUpdate, viewToken, nullptr, nullptr, rect});
 }
 
 void PostQuitLooper(int32 token) {
-    EnsureQtApplication();
-    QCoreApplication::postEvent(gReaper, new QuitLooperEvent(token));
+    Push({Posted::kQuitLooper, token, nullptr, nullptr, QRect()});
+}
+
+void RunPosted(bool quitsOnly) {
+    if (!quitsOnly && gWakeFd >= 0) {
+        uint64_t count = 0;
+        [[maybe_unused]] const ssize_t got = read(gWakeFd, &count, sizeof(count));
+    }
+    Posted item;
+    while (Pop(quitsOnly, item)) {
+        switch (item.kind) {
+            case Posted::kMessage:
+                LooperAccess::Deliver(item.token, item.message.get(), item.handler);
+                break;
+            case Posted::kUpdate:
+                UpdateView(item.token, item.rect);
+                break;
+            case Posted::kQuitLooper:
+                if (BLooper* looper = LooperAccess::Find(item.token)) {
+                    looper->Lock();
+                    delete looper;
+                }
+                break;
+        }
+        item.message.reset();
+    }
 }
 
 BLooper* LooperForObject(QObject* object) {
     for (QObject* o = object; o != nullptr; o = o->parent()) {
-        if (auto* proxy = dynamic_cast<LooperProxy*>(o))
-            return proxy->looper;
         if (auto* widget = dynamic_cast<WindowWidget*>(o))
             return widget->window;
     }

@@ -4,12 +4,10 @@
 #pragma once
 
 #include <QApplication>
-#include <QEvent>
 #include <QObject>
 #include <QRect>
 #include <QWidget>
 #include <memory>
-#include <mutex>
 
 #include "platform/support/SupportDefs.h"
 
@@ -34,56 +32,34 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
-enum EventType {
-    kMessageEvent = QEvent::User + 0x4b0,
-    kUpdateEvent,
-    kQuitLooperEvent,
-};
-
-// A copy of a posted message on its way to the looper's main-thread proxy.
-class MessageEvent : public QEvent {
-public:
-    MessageEvent(std::unique_ptr<BMessage> message, const BHandler* handler);
-    ~MessageEvent() override;
-    std::unique_ptr<BMessage> message;
-    const BHandler* handler;
-};
-
-// Invalidate from any thread: repaint this part of the widget.
-class UpdateEvent : public QEvent {
-public:
-    explicit UpdateEvent(const QRect& rect) : QEvent(QEvent::Type(kUpdateEvent)), rect(rect) {}
-    QRect rect;  // null: the whole widget
-};
-
-// Receives a looper's messages on the main thread.
-class LooperProxy : public QObject {
-public:
-    explicit LooperProxy(BLooper* looper);
-    bool event(QEvent* event) override;
-    BLooper* looper;  // null once the looper is going away
-};
+// Work handed to the main thread, from any thread, in order. The queue is ours
+// (a mutex, and an eventfd that wakes Qt's loop), not Qt's posted events: no
+// Qt call is made off the main thread, and the thread sanitizer sees every
+// hand-over (Qt's own queue locking is invisible to it).
+void PostMessageToLooper(int32 looperToken, std::unique_ptr<BMessage> message,
+                         const BHandler* handler);
+void PostUpdate(int32 viewToken, const QRect& rect);
+// Deletes the looper with this token on the main thread, with its lock held,
+// once the current event is over.
+void PostQuitLooper(int32 token);
+// Main thread: runs what is queued; with quitsOnly, only the looper deletions.
+// Qt's loop calls it by itself (so does QCoreApplication::processEvents).
+void RunPosted(bool quitsOnly = false);
 
 // Friend of BLooper: what the bridge needs of it.
 struct LooperAccess {
     static void Enter(BLooper* looper);
     static void Leave(BLooper* looper);
-    static void Dispatch(BLooper* looper, BMessage* message, const BHandler* handler);
-    static bool Stopped(BLooper* looper);
     // Main thread: the live looper with this token, or null.
     static BLooper* Find(int32 token);
     // Any thread.
     static bool Alive(int32 token);
+    // Main thread: hands a queued message to the looper, with its lock held.
+    static void Deliver(int32 token, BMessage* message, const BHandler* handler);
 };
 
-// Held while an event is made and posted from another thread, and taken by its
-// receiver before it reads the event: Qt's own queue locking is invisible to
-// the thread sanitizer, this is not.
-std::mutex& PostMutex();
-
-// Deletes the looper with this token on the main thread, with its lock held,
-// once the current event is over.
-void PostQuitLooper(int32 token);
+// Main thread, in View.cpp: repaints the view with this token, if it still exists.
+void UpdateView(int32 viewToken, const QRect& rect);
 
 // The content widget of a window.
 class WindowWidget : public QWidget {
@@ -99,8 +75,8 @@ protected:
     void changeEvent(QEvent* event) override;
 };
 
-// The looper whose event this is: the looper of a proxy, or the window of a
-// widget (also through QObject parents, so menus and dialogs count).
+// The looper whose event this is: the window of a widget (also through QObject
+// parents, so menus and dialogs count).
 BLooper* LooperForObject(QObject* object);
 
 }  // namespace kvarnel_private

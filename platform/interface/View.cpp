@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
+#include <unordered_map>
 
 #include "platform/app/QtBridge.h"
 #include "platform/app/Window.h"
@@ -24,18 +26,6 @@ public:
     BView* view;
 
 protected:
-    bool event(QEvent* event) override {
-        { std::lock_guard<std::mutex> seen(PostMutex()); }
-        if (event->type() == QEvent::Type(kUpdateEvent)) {
-            const QRect rect = static_cast<UpdateEvent*>(event)->rect;
-            if (rect.isNull())
-                update();
-            else
-                update(rect);
-            return true;
-        }
-        return QWidget::event(event);
-    }
     void paintEvent(QPaintEvent* event) override {
         QPainter painter(this);
         const QRect r = event->rect();
@@ -59,6 +49,12 @@ private:
 
 namespace {
 
+// Token -> view, so that an update asked for on another thread never reaches a
+// view that is gone by the time the main thread gets to it.
+std::mutex gViewsMutex;
+std::unordered_map<int32, BView*> gViews;
+int32 gNextViewToken = 1;
+
 int Round(float v) {
     return static_cast<int>(std::lround(std::clamp(v, -1.0e9f, 1.0e9f)));
 }
@@ -78,12 +74,21 @@ QRect ToQRect(BRect r) {
 BView::BView(BRect frame, const char* name, uint32 resizingMode, uint32 flags)
     : BHandler(name), fFrame(frame), fResizingMode(resizingMode), fFlags(flags) {
     EnsureQtApplication();
+    {
+        std::lock_guard<std::mutex> guard(gViewsMutex);
+        fToken = gNextViewToken++;
+        gViews[fToken] = this;
+    }
     fWidget = new ViewWidget(this);
     fWidget->setAttribute(Qt::WA_OpaquePaintEvent, false);
     SyncWidgetGeometry();
 }
 
 BView::~BView() {
+    {
+        std::lock_guard<std::mutex> guard(gViewsMutex);
+        gViews.erase(fToken);
+    }
     RemoveSelf();
     while (!fChildren.empty())
         delete fChildren.back();
@@ -378,17 +383,33 @@ void BView::Invalidate() {
 
 void BView::Invalidate(BRect rect) {
     const QRect r = rect.IsValid() ? ToQRect(rect) : QRect();
-    if (IsMainThread()) {
-        if (r.isNull())
-            fWidget->update();
-        else
-            fWidget->update(r);
-    } else {
-        std::lock_guard<std::mutex> posting(PostMutex());
-        QCoreApplication::postEvent(fWidget, new UpdateEvent(r));
-    }
+    if (IsMainThread())
+        UpdateView(fToken, r);
+    else
+        PostUpdate(fToken, r);
 }
 
 QWidget* BView::Widget() const {
     return fWidget;
 }
+
+namespace kvarnel_private {
+
+void UpdateView(int32 viewToken, const QRect& rect) {
+    BView* view = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(gViewsMutex);
+        auto it = gViews.find(viewToken);
+        if (it != gViews.end())
+            view = it->second;
+    }
+    // Views are deleted on the main thread only, so it cannot go meanwhile.
+    if (view == nullptr)
+        return;
+    if (rect.isNull())
+        view->fWidget->update();
+    else
+        view->fWidget->update(rect);
+}
+
+}  // namespace kvarnel_private

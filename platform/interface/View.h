@@ -24,9 +24,12 @@ class BWindow;
 class QPainter;
 class QWidget;
 
+class QRect;
+
 namespace kvarnel_private {
 class ViewWidget;
-}
+void UpdateView(int32 viewToken, const QRect& rect);
+}  // namespace kvarnel_private
 
 class BView : public BHandler {
 public:
@@ -126,6 +129,7 @@ public:
 
 private:
     friend class kvarnel_private::ViewWidget;
+    friend void kvarnel_private::UpdateView(int32 viewToken, const QRect& rect);
     friend class BWindow;
     friend class BBitmap;
 
@@ -143,6 +147,7 @@ private:
     rgb_color PatternColor(const ::pattern& p) const;
 
     kvarnel_private::ViewWidget* fWidget = nullptr;
+    int32 fToken = 0;
     BView* fParent = nullptr;
     BWindow* fWindow = nullptr;
     BBitmap* fBitmap = nullptr;  // set only on the view added to the bitmap itself

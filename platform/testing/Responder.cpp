@@ -75,3 +75,16 @@ void ProcessEvents() {
 }
 
 }  // namespace kvarnel_testing
+
+// Thread sanitizer defaults for the test programs (here, so that every test
+// program that answers panels links them). Qt is not built with the sanitizer:
+// its own code is invisible to it, and so are its futex-based mutexes, but the
+// memory calls Qt makes are intercepted, so Qt's hand-overs between its own
+// threads (the file dialog's file-system worker, for one) look like races. The
+// interceptors called from inside Qt's libraries are ignored; everything our
+// own code does stays checked.
+extern "C" const char* __tsan_default_suppressions() {
+    return "called_from_lib:libQt6Core.so.6\n"
+           "called_from_lib:libQt6Gui.so.6\n"
+           "called_from_lib:libQt6Widgets.so.6\n";
+}

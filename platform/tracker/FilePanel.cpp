@@ -30,10 +30,44 @@ BFilePanel::BFilePanel(file_panel_mode mode, BMessenger* target, const entry_ref
     }
     fDirectory =
         directory && !directory->IsEmpty() ? directory->Path() : QDir::currentPath().toStdString();
-    fDialog = new QFileDialog(nullptr, mode == B_OPEN_PANEL ? "Open" : "Save",
+}
+
+BFilePanel::~BFilePanel() {
+    // Deleting is not closing: nothing is sent.
+    fShowing = false;
+    delete fDialog;
+    delete fMessage;
+}
+
+void BFilePanel::Show() {
+    if (fShowing) {
+        if (fDialog != nullptr)
+            fDialog->raise();
+        return;
+    }
+    fShowing = true;
+    if (ShowHook* hook = CurrentShowHook()) {
+        hook->PanelShown(*this);
+        // Answered at once: no dialog (and none of its file-system threads) needed.
+        if (!fShowing)
+            return;
+    }
+    ShowDialog();
+}
+
+void BFilePanel::ShowDialog() {
+    MakeDialog();
+    fDialog->setDirectory(QString::fromStdString(fDirectory));
+    fDialog->show();
+}
+
+void BFilePanel::MakeDialog() {
+    if (fDialog != nullptr)
+        return;
+    fDialog = new QFileDialog(nullptr, fMode == B_OPEN_PANEL ? "Open" : "Save",
                               QString::fromStdString(fDirectory));
     fDialog->setOption(QFileDialog::DontUseNativeDialog, true);
-    if (mode == B_OPEN_PANEL) {
+    if (fMode == B_OPEN_PANEL) {
         fDialog->setAcceptMode(QFileDialog::AcceptOpen);
         fDialog->setFileMode(fMultiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     } else {
@@ -67,30 +101,12 @@ BFilePanel::BFilePanel(file_panel_mode mode, BMessenger* target, const entry_ref
     });
 }
 
-BFilePanel::~BFilePanel() {
-    // Deleting is not closing: nothing is sent.
-    fShowing = false;
-    delete fDialog;
-    delete fMessage;
-}
-
-void BFilePanel::Show() {
-    if (fShowing) {
-        fDialog->raise();
-        return;
-    }
-    fShowing = true;
-    fDialog->setDirectory(QString::fromStdString(fDirectory));
-    fDialog->show();
-    if (ShowHook* hook = CurrentShowHook())
-        hook->PanelShown(*this);
-}
-
 void BFilePanel::Hide() {
     if (!fShowing)
         return;
     fShowing = false;
-    fDialog->hide();
+    if (fDialog != nullptr)
+        fDialog->hide();
     Closed();
 }
 
@@ -112,7 +128,8 @@ void BFilePanel::SetPanelDirectory(const char* path) {
     if (path == nullptr)
         return;
     fDirectory = path;
-    fDialog->setDirectory(QString::fromUtf8(path));
+    if (fDialog != nullptr)
+        fDialog->setDirectory(QString::fromUtf8(path));
 }
 
 void BFilePanel::ChooseFiles(const char* const* paths, int32 count) {

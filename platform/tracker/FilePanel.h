@@ -60,10 +60,13 @@ public:
     // Closes the panel as its Cancel button or close box does.
     void Cancel();
 
-    // Platform use only: the dialog.
+    // Platform use only: the dialog, made when the panel is first shown and not
+    // answered at once by the test hook; null before.
     QFileDialog* Dialog() const { return fDialog; }
 
 private:
+    void MakeDialog();
+    void ShowDialog();
     void Closed();
     void Send(BMessage* reply);
 
