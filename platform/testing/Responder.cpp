@@ -83,8 +83,15 @@ void ProcessEvents() {
 // threads (the file dialog's file-system worker, for one) look like races. The
 // interceptors called from inside Qt's libraries are ignored; everything our
 // own code does stays checked.
-extern "C" const char* __tsan_default_suppressions() {
+// Weak, so that a test program with defaults of its own keeps them.
+extern "C" __attribute__((weak)) const char* __tsan_default_suppressions() {
     return "called_from_lib:libQt6Core.so.6\n"
            "called_from_lib:libQt6Gui.so.6\n"
            "called_from_lib:libQt6Widgets.so.6\n";
+}
+
+// Fontconfig keeps its cache until exit, which the leak checker would report
+// for every test that shows a real dialog.
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
 }
