@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -106,21 +107,27 @@ inline void LineInside(uint8* bits, int64 bytesPerRow, int64 x0, int64 y0, int64
         bits[e.major + static_cast<int64>(e.acc >> 32) * e.minorStep] = index;
 }
 
+// One step of an edge in a triangle: paint, then move on unless the edge has
+// reached its last pixel, in which case it stays there and paints it again.
+[[gnu::always_inline]] inline void Step(uint8* bits, Edge& e, int64 i, uint8 index) {
+    bits[e.major + static_cast<int64>(e.acc >> 32) * e.minorStep] = index;
+    const int64 live = -static_cast<int64>(i < e.aM);
+    e.major += e.majorStep & live;
+    e.acc += e.slope & static_cast<uint64>(live);
+}
+
 // The three edges of a triangle stepped together, so that one loop ends
-// instead of three whose lengths nobody can predict. An edge that has reached
-// its last pixel stays there and paints it again.
+// instead of three whose lengths nobody can predict. Three named edges rather
+// than an array, so that they live in registers at any optimisation level.
 inline void TriangleInside(uint8* bits, int64 bytesPerRow, const int64* p, uint8 index) {
-    Edge e[3] = {MakeEdge(bytesPerRow, p[0], p[1], p[2], p[3]),
-                 MakeEdge(bytesPerRow, p[2], p[3], p[4], p[5]),
-                 MakeEdge(bytesPerRow, p[4], p[5], p[0], p[1])};
-    const int64 steps = std::max(e[0].aM, std::max(e[1].aM, e[2].aM));
+    Edge a = MakeEdge(bytesPerRow, p[0], p[1], p[2], p[3]);
+    Edge b = MakeEdge(bytesPerRow, p[2], p[3], p[4], p[5]);
+    Edge c = MakeEdge(bytesPerRow, p[4], p[5], p[0], p[1]);
+    const int64 steps = std::max(a.aM, std::max(b.aM, c.aM));
     for (int64 i = 0; i <= steps; ++i) {
-        for (Edge& edge : e) {
-            bits[edge.major + static_cast<int64>(edge.acc >> 32) * edge.minorStep] = index;
-            const int64 live = -static_cast<int64>(i < edge.aM);
-            edge.major += edge.majorStep & live;
-            edge.acc += edge.slope & static_cast<uint64>(live);
-        }
+        Step(bits, a, i, index);
+        Step(bits, b, i, index);
+        Step(bits, c, i, index);
     }
 }
 
@@ -206,18 +213,29 @@ void Raster8::Plot(int64 x, int64 y, uint8 index) {
 
 // Rounds n coordinates, alternately x and y, to surface pixels; false if any
 // is NaN. Small coordinates and a whole-pixel origin, the usual case, skip the
-// range checks. (In double, v + 0.5 is exact for every float |v| < 2^22; in
-// float it is not: 0.49999997f + 0.5f gives 1.)
-bool Raster8::ToPixels(const float* v, int n, int64* pixels) const {
+// range checks. Inlined into each caller with n known there, as it runs for
+// every point and triangle.
+template <int n>
+[[gnu::always_inline]] inline bool Raster8::ToPixels(const float* v, int64* pixels) const {
+    constexpr float kSmall = 4194304.0f;  // 2^22
     bool small = fWholeOrigin;
-    for (int k = 0; k < n; ++k)
-        small &= std::fabs(v[k]) < 4194304.0f;  // false for NaN
+    [&]<int... k>(std::integer_sequence<int, k...>) {
+        ((small &= std::fabs(v[k]) < kSmall), ...);  // false for NaN
+    }
+    (std::make_integer_sequence<int, n>{});
     if (small) {
-        for (int k = 0; k < n; ++k) {
-            const double w = static_cast<double>(v[k]) + 0.5;
-            const auto t = static_cast<int64>(w);
-            pixels[k] = t - (static_cast<double>(t) > w ? 1 : 0) + (k % 2 == 0 ? fWholeX : fWholeY);
+        // floor(v + 0.5) as the truncation of v + 0.5 + 2^22, which is
+        // positive. In double that sum is exact enough: a float this small is
+        // either a half-integer or at least 2^-25 from one, and the sum's
+        // rounding error is below 2^-30. (In float, v + 0.5 alone is not:
+        // 0.49999997f + 0.5f gives 1.)
+        constexpr double kShift = 4194304.5;
+        [&]<int... k>(std::integer_sequence<int, k...>) {
+            ((pixels[k] = static_cast<int64>(static_cast<double>(v[k]) + kShift) -
+                          static_cast<int64>(kSmall) + (k % 2 == 0 ? fWholeX : fWholeY)),
+             ...);
         }
+        (std::make_integer_sequence<int, n>{});
         return true;
     }
     for (int k = 0; k < n; ++k) {
@@ -230,7 +248,7 @@ bool Raster8::ToPixels(const float* v, int n, int64* pixels) const {
 void Raster8::FillRect(BRect rect, uint8 index) {
     const float v[4] = {rect.left, rect.top, rect.right, rect.bottom};
     int64 p[4];
-    if (!ToPixels(v, 4, p))
+    if (!ToPixels<4>(v, p))
         return;
     const int64 l = std::max(p[0], fClipX0), t = std::max(p[1], fClipY0);
     const int64 r = std::min(p[2], fClipX1), b = std::min(p[3], fClipY1);
@@ -250,7 +268,7 @@ void Raster8::FillRect(BRect rect, uint8 index) {
 void Raster8::StrokeLine(BPoint from, BPoint to, uint8 index) {
     const float v[4] = {from.x, from.y, to.x, to.y};
     int64 p[4];
-    if (!ToPixels(v, 4, p))
+    if (!ToPixels<4>(v, p))
         return;
     if (fShortLines && Inside(p[0], p[1]) && Inside(p[2], p[3]))
         LineInside(fBits, fBytesPerRow, p[0], p[1], p[2], p[3], index);
@@ -261,7 +279,7 @@ void Raster8::StrokeLine(BPoint from, BPoint to, uint8 index) {
 void Raster8::StrokeTriangle(BPoint p1, BPoint p2, BPoint p3, uint8 index) {
     const float v[6] = {p1.x, p1.y, p2.x, p2.y, p3.x, p3.y};
     int64 p[6];
-    if (!ToPixels(v, 6, p))
+    if (!ToPixels<6>(v, p))
         return;
     if (fShortLines && Inside(p[0], p[1]) && Inside(p[2], p[3]) && Inside(p[4], p[5])) {
         TriangleInside(fBits, fBytesPerRow, p, index);

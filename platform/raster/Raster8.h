@@ -48,7 +48,8 @@ public:
 private:
     void UpdateClip();
     void UpdateWholeOrigin();
-    bool ToPixels(const float* v, int n, int64* pixels) const;
+    template <int n>
+    bool ToPixels(const float* v, int64* pixels) const;
     bool Inside(int64 x, int64 y) const {
         return x >= fClipX0 && x <= fClipX1 && y >= fClipY0 && y <= fClipY1;
     }
