@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QWidget>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/app/Application.h"
 #include "platform/app/Window.h"
@@ -103,6 +104,57 @@ void BM_PresentBitmap601(benchmark::State& state) {
     benchmark::DoNotOptimize(target.constBits());
 }
 BENCHMARK(BM_PresentBitmap601)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The same when every pixel differs from the last presented frame: two
+// patterns in turn, so every group of pixels is looked up again.
+void BM_PresentBitmap601AllChanged(benchmark::State& state) {
+    Surface s;
+    QImage target(601, 602, QImage::Format_ARGB32_Premultiplied);
+    const QRect all(0, 0, 601, 601);
+    auto* bits = static_cast<uint8*>(s.bitmap.Bits());
+    for (int i = 0; i < s.bitmap.BitsLength(); i++)
+        bits[i] = static_cast<uint8>(i * 7 + 1);
+    for (auto _ : state) {
+        for (int i = 0; i < s.bitmap.BitsLength(); i++)
+            bits[i] ^= 0x80;
+        QPainter painter(&target);
+        painter.drawImage(QPoint(0, 0), s.bitmap.ScreenImage(all));
+    }
+    benchmark::DoNotOptimize(target.constBits());
+}
+BENCHMARK(BM_PresentBitmap601AllChanged)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// A turning model's frame: the view's 401 by 312 pixels cleared and 5000 small
+// triangles drawn one pixel further each time, then presented.
+void BM_DrawAndPresentFrame(benchmark::State& state) {
+    Surface s;
+    QImage target(601, 602, QImage::Format_ARGB32_Premultiplied);
+    const QRect view(0, 0, 401, 312);
+    std::srand(7);
+    std::vector<BPoint> corners;
+    for (int i = 0; i < 5000; i++) {
+        const float x = static_cast<float>(140 + std::rand() % 120);
+        const float y = static_cast<float>(90 + std::rand() % 120);
+        corners.push_back(BPoint(x, y));
+    }
+    float shift = 0;
+    for (auto _ : state) {
+        s.bitmap.Lock();
+        s.view->SetHighColor(0, 0, 0);
+        s.view->FillRect(BRect(0, 0, 400, 311));
+        s.view->SetHighColor(255, 0, 255);
+        for (const BPoint& p : corners) {
+            s.view->StrokeTriangle(BPoint(p.x + shift, p.y), BPoint(p.x + shift + 3, p.y + 1),
+                                   BPoint(p.x + shift + 1, p.y + 3));
+        }
+        s.bitmap.Unlock();
+        shift = shift == 0 ? 1 : 0;
+        QPainter painter(&target);
+        painter.drawImage(QPoint(0, 0), s.bitmap.ScreenImage(view), view);
+    }
+    benchmark::DoNotOptimize(target.constBits());
+}
+BENCHMARK(BM_DrawAndPresentFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // For comparison: letting Qt convert the indexed image itself (it spreads the
 // work over threads, so its wall time depends on how busy the machine is).

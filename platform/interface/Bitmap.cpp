@@ -4,6 +4,7 @@
 #include <QRect>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/interface/View.h"
 #include "platform/raster/ColorMap.h"
@@ -79,24 +80,65 @@ const QImage* BBitmap::Image() const {
     return fImage.get();
 }
 
+namespace {
+
+struct ScreenTable {
+    QRgb rgb[ColorMap::kCount];
+    ScreenTable() {
+        for (int i = 0; i < ColorMap::kCount; i++) {
+            const rgb_color c = ColorMap::Default().ColorForIndex(static_cast<uint8>(i));
+            rgb[i] = qRgb(c.red, c.green, c.blue);
+        }
+    }
+};
+
+const QRgb* ScreenColors() {
+    static const ScreenTable table;
+    return table.rgb;
+}
+
+}  // namespace
+
 const QImage& BBitmap::ScreenImage(const QRect& area) const {
+    const QRgb* table = ScreenColors();
     if (!fScreenImage) {
         fScreenImage = std::make_unique<QImage>(IsValid() ? fWidth : 0, IsValid() ? fHeight : 0,
                                                 QImage::Format_RGB32);
+        // In step with pixels of index 0, which is what fShown starts as.
+        fScreenImage->fill(table[0]);
+        fShown.assign(fPixels.size(), 0);
     }
-    if (!IsValid())
+    if (!IsValid() || fScreenImage->isNull())  // null: out of memory
+
         return *fScreenImage;
-    QRgb table[ColorMap::kCount];
-    for (int i = 0; i < ColorMap::kCount; i++) {
-        const rgb_color c = ColorMap::Default().ColorForIndex(static_cast<uint8>(i));
-        table[i] = qRgb(c.red, c.green, c.blue);
-    }
     const QRect r = area & QRect(0, 0, fWidth, fHeight);
+    if (r.isEmpty())
+        return *fScreenImage;
+    // Most of a frame is the same as the last one (black, above all), so eight
+    // pixels are compared at once and only the groups that differ are looked up.
+    constexpr int kGroup = 8;
+    const int left = r.left();
+    const int width = r.width();
+    const int groups = width / kGroup;
     for (int y = r.top(); y <= r.bottom(); y++) {
-        const uint8* in = fPixels.data() + static_cast<size_t>(y) * fBytesPerRow;
-        auto* out = reinterpret_cast<QRgb*>(fScreenImage->scanLine(y));
-        for (int x = r.left(); x <= r.right(); x++)
-            out[x] = table[in[x]];
+        const size_t row = static_cast<size_t>(y) * static_cast<size_t>(fBytesPerRow);
+        const uint8* in = fPixels.data() + row + left;
+        uint8* shown = fShown.data() + row + left;
+        QRgb* out = reinterpret_cast<QRgb*>(fScreenImage->scanLine(y)) + left;
+        for (int g = 0; g < groups; g++, in += kGroup, shown += kGroup, out += kGroup) {
+            uint64 now, before;
+            std::memcpy(&now, in, kGroup);
+            std::memcpy(&before, shown, kGroup);
+            if (now == before)
+                continue;
+            std::memcpy(shown, &now, kGroup);
+            for (int k = 0; k < kGroup; k++)
+                out[k] = table[in[k]];
+        }
+        for (int k = 0; k < width - groups * kGroup; k++) {
+            shown[k] = in[k];
+            out[k] = table[in[k]];
+        }
     }
     return *fScreenImage;
 }

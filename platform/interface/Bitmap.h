@@ -57,8 +57,9 @@ public:
     const QImage* Image() const;
     // Platform use only: the part `area` (pixel coordinates, clipped to the
     // bitmap) turned into a Format_RGB32 image of the bitmap's size through the
-    // colour map, for the screen. One table look-up per pixel on the calling
-    // thread: faster and steadier than letting Qt convert the indexed image.
+    // colour map, for the screen. One table look-up per changed pixel on the
+    // calling thread: faster and steadier than letting Qt convert the indexed
+    // image.
     const QImage& ScreenImage(const QRect& area) const;
 
 private:
@@ -76,4 +77,7 @@ private:
     BLocker fLocker;
     mutable std::unique_ptr<QImage> fImage;
     mutable std::unique_ptr<QImage> fScreenImage;
+    // The pixels the screen image was last made from, in the same layout: a
+    // frame converts only the eight-pixel groups that differ from them.
+    mutable std::vector<uint8> fShown;
 };
