@@ -278,17 +278,9 @@ void BView::Paint(QPainter* painter, BRect update) {
     Draw(update);
 }
 
-rgb_color BView::PatternColor(const ::pattern& p) const {
-    return p == B_SOLID_LOW ? fLowColor : fHighColor;
-}
-
-uint8 BView::PatternIndex(const ::pattern& p) {
-    const rgb_color c = PatternColor(p);
-    if (c.red != fIndexColor.red || c.green != fIndexColor.green || c.blue != fIndexColor.blue ||
-        !fRasterReady) {
-        fIndexColor = c;
-        fIndex = ColorMap::Default().IndexForColor(c);
-    }
+uint8 BView::LookUpIndex(rgb_color color) {
+    fIndexColor = color;
+    fIndex = ColorMap::Default().IndexForColor(color);
     return fIndex;
 }
 
@@ -325,7 +317,7 @@ Raster8* BView::BitmapRaster() {
     return &fRaster;
 }
 
-void BView::FillRect(BRect rect, ::pattern p) {
+void BView::DrawFillRect(BRect rect, const ::pattern& p) {
     if (fPainter != nullptr) {
         fPainter->fillRect(ToQRect(rect), ToQColor(PatternColor(p)));
     } else if (Raster8* raster = BitmapRaster()) {
@@ -343,7 +335,7 @@ void BView::StrokeLine(BPoint start, BPoint end, ::pattern p) {
     fPenLocation = end;
 }
 
-void BView::StrokeTriangle(BPoint p1, BPoint p2, BPoint p3, ::pattern p) {
+void BView::DrawStrokeTriangle(BPoint p1, BPoint p2, BPoint p3, const ::pattern& p) {
     if (fPainter != nullptr) {
         fPainter->setPen(QPen(ToQColor(PatternColor(p)), std::max(1.0f, fPenSize)));
         fPainter->setBrush(Qt::NoBrush);

@@ -107,9 +107,21 @@ public:
 
     // Drawing. Solid patterns only: B_SOLID_LOW takes the low colour, every other
     // pattern the high colour. Corners are inclusive: equal corners fill one pixel.
-    void FillRect(BRect rect, ::pattern p = B_SOLID_HIGH);
+    // Drawing into a bitmap whose raster is set up, thousands of times a frame,
+    // goes straight to the raster from here.
+    void FillRect(BRect rect, ::pattern p = B_SOLID_HIGH) {
+        if (fPainter == nullptr && fRasterReady)
+            fRaster.FillRect(rect, PatternIndex(p));
+        else
+            DrawFillRect(rect, p);
+    }
     void StrokeLine(BPoint start, BPoint end, ::pattern p = B_SOLID_HIGH);
-    void StrokeTriangle(BPoint p1, BPoint p2, BPoint p3, ::pattern p = B_SOLID_HIGH);
+    void StrokeTriangle(BPoint p1, BPoint p2, BPoint p3, ::pattern p = B_SOLID_HIGH) {
+        if (fPainter == nullptr && fRasterReady)
+            fRaster.StrokeTriangle(p1, p2, p3, PatternIndex(p));
+        else
+            DrawStrokeTriangle(p1, p2, p3, p);
+    }
     // On screen, inside Draw: places the bitmap's top left corner at the pen, or
     // at `where`, clipped to the area being updated.
     void DrawBitmap(const BBitmap* bitmap);
@@ -143,8 +155,21 @@ private:
     // view is not in a bitmap.
     Raster8* BitmapRaster();
     void ForgetRaster();
-    uint8 PatternIndex(const ::pattern& p);
-    rgb_color PatternColor(const ::pattern& p) const;
+    void DrawFillRect(BRect rect, const ::pattern& p);
+    void DrawStrokeTriangle(BPoint p1, BPoint p2, BPoint p3, const ::pattern& p);
+    // The colour index of the pattern's colour, looked up again only when the
+    // colour changed.
+    uint8 PatternIndex(const ::pattern& p) {
+        const rgb_color c = PatternColor(p);
+        if (fRasterReady && c.red == fIndexColor.red && c.green == fIndexColor.green &&
+            c.blue == fIndexColor.blue)
+            return fIndex;
+        return LookUpIndex(c);
+    }
+    uint8 LookUpIndex(rgb_color color);
+    rgb_color PatternColor(const ::pattern& p) const {
+        return p == B_SOLID_LOW ? fLowColor : fHighColor;
+    }
 
     kvarnel_private::ViewWidget* fWidget = nullptr;
     int32 fToken = 0;
