@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QResizeEvent>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -10,7 +11,6 @@
 #include "platform/app/QtBridge.h"
 #include "platform/app/WindowList.h"
 #include "platform/interface/View.h"
-#include "platform/kernel/OS.h"
 #include "platform/support/Message.h"
 
 using namespace kvarnel_private;
@@ -35,9 +35,40 @@ bool Contains(const BView* root, const BHandler* handler) {
 
 namespace kvarnel_private {
 
+// Hands the window states and moves that the platform (the window manager)
+// reports for a window that cannot be resized to its BWindow. The widget's own
+// state changes are no use for this: Qt also sends them for its own
+// setWindowState calls, and replays a report already overtaken by a newer one.
+class ZoomFilter : public QObject {
+public:
+    static constexpr const char* kName = "kvarnel-zoom";
+    ZoomFilter(WindowWidget* widget, QWindow* native) : QObject(native), fWidget(widget) {
+        setObjectName(kName);
+        native->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->spontaneous() && fWidget->window != nullptr) {
+            if (event->type() == QEvent::WindowStateChange)
+                fWidget->window->StateReported(static_cast<QWindow*>(watched));
+            else if (event->type() == QEvent::Move)
+                fWidget->window->MoveReported(static_cast<QWindow*>(watched));
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    WindowWidget* fWidget;
+};
+
 WindowWidget::WindowWidget(BWindow* window) : window(window) {}
 
 bool WindowWidget::event(QEvent* event) {
+    // The native window exists by now and is not yet mapped: the window
+    // manager sees the limits from the start.
+    if (event->type() == QEvent::Show && window != nullptr)
+        window->ApplyWindowHints();
     return QWidget::event(event);
 }
 
@@ -55,23 +86,8 @@ void WindowWidget::closeEvent(QCloseEvent* event) {
 }
 
 void WindowWidget::changeEvent(QEvent* event) {
+    // Maximise is handled where the platform reports it, in ZoomFilter.
     QWidget::changeEvent(event);
-    if (event->type() != QEvent::WindowStateChange || window == nullptr)
-        return;
-    if (!isMaximized() || !(window->Flags() & B_NOT_RESIZABLE))
-        return;
-    // A window that cannot be resized zooms between its size limits instead.
-    // The platform may echo one request as a second maximise (the offscreen one
-    // does); one request zooms once.
-    const bigtime_t now = system_time();
-    const bool echo = now - lastZoom < 250000;
-    QTimer::singleShot(0, this, [this, echo] {
-        setWindowState(windowState() & ~Qt::WindowMaximized);
-        if (window != nullptr && !echo)
-            window->Zoom();
-    });
-    if (!echo)
-        lastZoom = now;
 }
 
 }  // namespace kvarnel_private
@@ -164,10 +180,12 @@ void BWindow::ResizeTo(float width, float height) {
     height = std::clamp(height, fMinHeight, std::max(fMinHeight, fMaxHeight));
     const int w = Pixels(width);
     const int h = Pixels(height);
-    if (fFlags & B_NOT_RESIZABLE)
+    if (fFlags & B_NOT_RESIZABLE) {
         fWidget->setFixedSize(w, h);
-    else
+        ApplyWindowHints();
+    } else {
         fWidget->resize(w, h);
+    }
     // The platform may deliver its resize event later, or not at all while
     // hidden; the hook must follow the call itself.
     Lock();
@@ -215,6 +233,7 @@ void BWindow::ApplyLimits() {
     if (fFlags & B_NOT_RESIZABLE) {
         // No border drag: the size changes only through ResizeTo and Zoom.
         fWidget->setFixedSize(Pixels(fBounds.Width()), Pixels(fBounds.Height()));
+        ApplyWindowHints();
         return;
     }
     fWidget->setMinimumSize(Pixels(fMinWidth), Pixels(fMinHeight));
@@ -222,12 +241,69 @@ void BWindow::ApplyLimits() {
                             std::min(Pixels(fMaxHeight), QWIDGETSIZE_MAX));
 }
 
+void BWindow::ApplyWindowHints() {
+    QWindow* native = fWidget->windowHandle();
+    if (!(fFlags & B_NOT_RESIZABLE) || native == nullptr)
+        return;
+    if (native->findChild<ZoomFilter*>(ZoomFilter::kName, Qt::FindDirectChildrenOnly) == nullptr) {
+        new ZoomFilter(fWidget, native);
+        fLeftBeforeMaximise = native->x();
+        fTopBeforeMaximise = native->y();
+    }
+    // The widget itself stays fixed at its size; the window manager is told the
+    // whole range so that it offers maximise, which zooms. Any other size it
+    // sets (a border drag) is put back by ContentResized.
+    native->setMinimumSize(QSize(Pixels(fMinWidth), Pixels(fMinHeight)));
+    native->setMaximumSize(QSize(std::min(Pixels(fMaxWidth), QWIDGETSIZE_MAX),
+                                 std::min(Pixels(fMaxHeight), QWIDGETSIZE_MAX)));
+}
+
+void BWindow::StateReported(QWindow* native) {
+    const Qt::WindowStates states = native->windowStates();
+    if (states & Qt::WindowMaximized) {
+        // The zoom follows once the platform reports the maximise gone, so a
+        // maximise reported twice still zooms once.
+        fLeavingMaximised = true;
+        // Through the native window: the widget has not yet heard of the
+        // maximise and would take this for a request that changes nothing.
+        native->setWindowStates(states & ~Qt::WindowMaximized);
+        return;
+    }
+    if (!fLeavingMaximised)
+        return;
+    // Zoom only now that the window manager is done. Qt may not have heard yet
+    // where it put the window back, and would send it to where the maximise
+    // had moved it: the last place it had while not maximised goes with it.
+    fLeavingMaximised = false;
+    Lock();
+    Zoom();
+    Unlock();
+    fWidget->setGeometry(QRect(QPoint(fLeftBeforeMaximise, fTopBeforeMaximise), fWidget->size()));
+}
+
+void BWindow::MoveReported(QWindow* native) {
+    // Moves that come with a maximise or its undoing are the window manager's;
+    // whether one arrives before or after the state depends on the platform.
+    if (WindowManagerSizing())
+        return;
+    fLeftBeforeMaximise = native->x();
+    fTopBeforeMaximise = native->y();
+}
+
+bool BWindow::WindowManagerSizing() const {
+    const QWindow* native = fWidget->windowHandle();
+    return fLeavingMaximised ||
+           (native != nullptr && (native->windowStates() & Qt::WindowMaximized));
+}
+
 void BWindow::ContentResized(int pixelWidth, int pixelHeight) {
     if ((fFlags & B_NOT_RESIZABLE) && QSize(pixelWidth, pixelHeight) != fWidget->minimumSize()) {
-        // Only ResizeTo and Zoom size such a window; undo what the platform did
-        // (a restore from maximised, say).
-        QTimer::singleShot(0, fWidget,
-                           [widget = fWidget] { widget->resize(widget->minimumSize()); });
+        // Only ResizeTo and Zoom size such a window: put back any other size
+        // (a border drag), once the window manager is done with a maximise.
+        QTimer::singleShot(0, fWidget, [widget = fWidget] {
+            if (widget->window != nullptr && !widget->window->WindowManagerSizing())
+                widget->resize(widget->minimumSize());
+        });
         return;
     }
     const float width = static_cast<float>(pixelWidth - 1);

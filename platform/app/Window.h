@@ -13,10 +13,12 @@
 
 class BView;
 class QWidget;
+class QWindow;
 
 namespace kvarnel_private {
 class WindowWidget;
-}
+class ZoomFilter;
+}  // namespace kvarnel_private
 
 class BWindow : public BLooper {
 public:
@@ -80,10 +82,18 @@ protected:
 
 private:
     friend class kvarnel_private::WindowWidget;
+    friend class kvarnel_private::ZoomFilter;
     friend class BView;
 
     void ContentResized(int pixelWidth, int pixelHeight);
     void ApplyLimits();
+    void ApplyWindowHints();
+    // A state that the window manager reports: a maximise becomes one Zoom.
+    void StateReported(QWindow* native);
+    // A move that the window manager reports: kept as the place to zoom at.
+    void MoveReported(QWindow* native);
+    // While the window manager maximises or puts back, the size is its own.
+    bool WindowManagerSizing() const;
 
     kvarnel_private::WindowWidget* fWidget = nullptr;
     std::vector<BView*> fChildren;
@@ -95,4 +105,7 @@ private:
     float fMaxHeight = 32767.0f;
     BRect fBounds;  // the content size last reported by FrameResized
     bool fQuitting = false;
+    bool fLeavingMaximised = false;  // asked the platform to leave a maximise
+    int fLeftBeforeMaximise = 0;
+    int fTopBeforeMaximise = 0;
 };

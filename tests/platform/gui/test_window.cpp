@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QWidget>
+#include <QWindow>
 #include <vector>
 
 #include "platform/app/Application.h"
@@ -88,6 +89,89 @@ TEST_F(WindowTest, MaximiseButtonZoomsInstead) {
     EXPECT_FALSE(window->Widget()->isMaximized());
     ASSERT_FALSE(window->sizes.empty());
     EXPECT_EQ(window->sizes.back(), (std::pair<float, float>{910, 620}));
+    window->Lock();
+    window->Quit();
+}
+
+// The window manager is offered the whole range of the limits, so that it
+// shows a maximise, while the widget itself stays fixed at the current size.
+TEST_F(WindowTest, NotResizableOffersItsLimitsToTheWindowManager) {
+    auto* window = new SizedWindow(B_NOT_RESIZABLE);
+    window->SetSizeLimits(710, 910, 330, 620);
+    window->Show();
+    ProcessEvents();
+    QWindow* native = window->Widget()->windowHandle();
+    ASSERT_NE(native, nullptr);
+    const QSize sizes[] = {{711, 331}, {911, 621}, {711, 331}};
+    for (const QSize& size : sizes) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        EXPECT_EQ(window->Widget()->size(), size);
+        EXPECT_EQ(window->Widget()->minimumSize(), size);
+        EXPECT_EQ(window->Widget()->maximumSize(), size);
+        EXPECT_EQ(native->minimumSize(), QSize(711, 331));
+        EXPECT_EQ(native->maximumSize(), QSize(911, 621));
+        window->Zoom();
+        ProcessEvents();
+    }
+    window->Lock();
+    window->Quit();
+}
+
+// Each maximise the platform reports is one zoom, whichever way it was asked
+// for; the window is never left maximised and goes back to where it was.
+TEST_F(WindowTest, EachMaximiseZoomsOnceAndTheWindowStaysPut) {
+    struct Route {
+        const char* name;
+        void (*maximise)(BWindow*);
+    };
+    const Route routes[] = {
+        {"widget", [](BWindow* w) { w->Widget()->setWindowState(Qt::WindowMaximized); }},
+        {"native window",
+         [](BWindow* w) { w->Widget()->windowHandle()->setWindowStates(Qt::WindowMaximized); }},
+    };
+    using Size = std::pair<float, float>;
+    for (const Route& route : routes) {
+        SCOPED_TRACE(route.name);
+        auto* window = new SizedWindow(B_NOT_RESIZABLE);
+        window->SetSizeLimits(710, 910, 330, 620);
+        window->Show();
+        ProcessEvents();
+        const BPoint place = window->Frame().LeftTop();
+        const std::vector<Size> expected[] = {{{910, 620}}, {{910, 620}, {710, 330}}};
+        for (const std::vector<Size>& sizes : expected) {
+            route.maximise(window);
+            ProcessEvents();
+            EXPECT_EQ(window->sizes, sizes);
+            EXPECT_EQ(window->Bounds(), BRect(0, 0, sizes.back().first, sizes.back().second));
+            EXPECT_EQ(window->Widget()->size(), QSize(static_cast<int>(sizes.back().first) + 1,
+                                                      static_cast<int>(sizes.back().second) + 1));
+            EXPECT_FALSE(window->Widget()->isMaximized());
+            EXPECT_FALSE(window->Widget()->windowHandle()->windowStates() & Qt::WindowMaximized);
+            EXPECT_EQ(window->Frame().LeftTop(), place);
+        }
+        EXPECT_TRUE(window->lockedInHook);
+        window->Lock();
+        window->Quit();
+    }
+}
+
+// A size that the window manager sets on its own (a border drag) is put back,
+// and the window's hook never hears of it.
+TEST_F(WindowTest, NotResizablePutsBackASizeItDidNotAskFor) {
+    auto* window = new SizedWindow(B_NOT_RESIZABLE);
+    window->SetSizeLimits(710, 910, 330, 620);
+    window->Show();
+    ProcessEvents();
+    const QSize drags[] = {{800, 400}, {911, 621}, {711, 500}};
+    for (const QSize& drag : drags) {
+        SCOPED_TRACE(testing::Message() << drag.width() << "x" << drag.height());
+        window->Widget()->windowHandle()->resize(drag);
+        ProcessEvents();
+        EXPECT_EQ(window->Widget()->size(), QSize(711, 331));
+        EXPECT_EQ(window->Widget()->windowHandle()->size(), QSize(711, 331));
+        EXPECT_EQ(window->Bounds(), BRect(0, 0, 710, 330));
+        EXPECT_TRUE(window->sizes.empty());
+    }
     window->Lock();
     window->Quit();
 }
