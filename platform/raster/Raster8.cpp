@@ -80,19 +80,21 @@ struct Edge {
     uint64 slope;
 };
 
-inline Edge MakeEdge(int64 bytesPerRow, int64 x0, int64 y0, int64 x1, int64 y1) {
+// from and to are the ends' offsets in the surface. Everything is selected
+// rather than branched on, as the edges of a model point every way.
+inline Edge MakeEdge(int64 bytesPerRow, int64 x0, int64 y0, int64 from, int64 x1, int64 y1,
+                     int64 to) {
     const int64 dx = x1 - x0, dy = y1 - y0;
     const int64 sdx = dx >> 63, sdy = dy >> 63;  // all ones when negative
     const int64 adx = (dx ^ sdx) - sdx, ady = (dy ^ sdy) - sdy;
     const int64 xMajor = -static_cast<int64>(adx >= ady);
     // Start from the end with the smaller major coordinate.
     const int64 flip = Pick(xMajor, sdx, sdy);
-    const int64 sx = Pick(flip, x1, x0), sy = Pick(flip, y1, y0);
     const int64 aM = Pick(xMajor, adx, ady);
     const int64 am = Pick(xMajor, ady, adx);
     const int64 minorNegative = Pick(xMajor, sdy, sdx) ^ flip;
     const int64 minorUnit = Pick(xMajor, bytesPerRow, 1);
-    return Edge{sy * bytesPerRow + sx,
+    return Edge{Pick(flip, to, from),
                 Pick(xMajor, 1, bytesPerRow),
                 (minorUnit ^ minorNegative) - minorNegative,
                 aM,
@@ -102,7 +104,7 @@ inline Edge MakeEdge(int64 bytesPerRow, int64 x0, int64 y0, int64 x1, int64 y1) 
 
 inline void LineInside(uint8* bits, int64 bytesPerRow, int64 x0, int64 y0, int64 x1, int64 y1,
                        uint8 index) {
-    Edge e = MakeEdge(bytesPerRow, x0, y0, x1, y1);
+    Edge e = MakeEdge(bytesPerRow, x0, y0, y0 * bytesPerRow + x0, x1, y1, y1 * bytesPerRow + x1);
     for (int64 i = 0; i <= e.aM; ++i, e.major += e.majorStep, e.acc += e.slope)
         bits[e.major + static_cast<int64>(e.acc >> 32) * e.minorStep] = index;
 }
@@ -111,7 +113,7 @@ inline void LineInside(uint8* bits, int64 bytesPerRow, int64 x0, int64 y0, int64
 // reached its last pixel, in which case it stays there and paints it again.
 [[gnu::always_inline]] inline void Step(uint8* bits, Edge& e, int64 i, uint8 index) {
     bits[e.major + static_cast<int64>(e.acc >> 32) * e.minorStep] = index;
-    const int64 live = -static_cast<int64>(i < e.aM);
+    const int64 live = (i - e.aM) >> 63;  // all ones while i < aM
     e.major += e.majorStep & live;
     e.acc += e.slope & static_cast<uint64>(live);
 }
@@ -120,9 +122,12 @@ inline void LineInside(uint8* bits, int64 bytesPerRow, int64 x0, int64 y0, int64
 // instead of three whose lengths nobody can predict. Three named edges rather
 // than an array, so that they live in registers at any optimisation level.
 inline void TriangleInside(uint8* bits, int64 bytesPerRow, const int64* p, uint8 index) {
-    Edge a = MakeEdge(bytesPerRow, p[0], p[1], p[2], p[3]);
-    Edge b = MakeEdge(bytesPerRow, p[2], p[3], p[4], p[5]);
-    Edge c = MakeEdge(bytesPerRow, p[4], p[5], p[0], p[1]);
+    const int64 o0 = p[1] * bytesPerRow + p[0];
+    const int64 o1 = p[3] * bytesPerRow + p[2];
+    const int64 o2 = p[5] * bytesPerRow + p[4];
+    Edge a = MakeEdge(bytesPerRow, p[0], p[1], o0, p[2], p[3], o1);
+    Edge b = MakeEdge(bytesPerRow, p[2], p[3], o1, p[4], p[5], o2);
+    Edge c = MakeEdge(bytesPerRow, p[4], p[5], o2, p[0], p[1], o0);
     const int64 steps = std::max(a.aM, std::max(b.aM, c.aM));
     for (int64 i = 0; i <= steps; ++i) {
         Step(bits, a, i, index);
