@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QRect>
 #include <QWidget>
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -16,6 +17,11 @@
 #include "platform/interface/View.h"
 
 namespace {
+
+// On a shared machine the fastest of several repetitions is the steadiest figure.
+double Fastest(const std::vector<double>& v) {
+    return *std::min_element(v.begin(), v.end());
+}
 
 // The view's offscreen surface and its drawing view, as the 3D view sets them up.
 struct Surface {
@@ -38,7 +44,7 @@ void BM_ViewFillRectOnePixel(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(s.bitmap.Bits());
 }
-BENCHMARK(BM_ViewFillRectOnePixel);
+BENCHMARK(BM_ViewFillRectOnePixel)->ComputeStatistics("min", Fastest);
 
 void BM_ViewStrokeTriangle10px(benchmark::State& state) {
     Surface s;
@@ -50,7 +56,7 @@ void BM_ViewStrokeTriangle10px(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(s.bitmap.Bits());
 }
-BENCHMARK(BM_ViewStrokeTriangle10px);
+BENCHMARK(BM_ViewStrokeTriangle10px)->ComputeStatistics("min", Fastest);
 
 void BM_ViewClear401x312(benchmark::State& state) {
     Surface s;
@@ -60,7 +66,7 @@ void BM_ViewClear401x312(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_ViewClear401x312);
+BENCHMARK(BM_ViewClear401x312)->ComputeStatistics("min", Fastest);
 
 // A wireframe frame at the largest model: clear, 5000 faded triangles.
 void BM_ViewFrame5000Triangles(benchmark::State& state) {
@@ -89,7 +95,9 @@ void BM_ViewFrame5000Triangles(benchmark::State& state) {
         s.bitmap.Unlock();
     }
 }
-BENCHMARK(BM_ViewFrame5000Triangles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewFrame5000Triangles)
+    ->ComputeStatistics("min", Fastest)
+    ->Unit(benchmark::kMillisecond);
 
 // What DrawBitmap does in Draw: the pixels through the colour map into the
 // screen image, painted onto a backing-store image.
@@ -103,7 +111,10 @@ void BM_PresentBitmap601(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(target.constBits());
 }
-BENCHMARK(BM_PresentBitmap601)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_PresentBitmap601)
+    ->ComputeStatistics("min", Fastest)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 // The same when every pixel differs from the last presented frame: two
 // patterns in turn, so every group of pixels is looked up again.
@@ -122,7 +133,10 @@ void BM_PresentBitmap601AllChanged(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(target.constBits());
 }
-BENCHMARK(BM_PresentBitmap601AllChanged)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_PresentBitmap601AllChanged)
+    ->ComputeStatistics("min", Fastest)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 // A turning model's frame: the view's 401 by 312 pixels cleared and 5000 small
 // triangles drawn one pixel further each time, then presented.
@@ -154,7 +168,10 @@ void BM_DrawAndPresentFrame(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(target.constBits());
 }
-BENCHMARK(BM_DrawAndPresentFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_DrawAndPresentFrame)
+    ->ComputeStatistics("min", Fastest)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 // For comparison: letting Qt convert the indexed image itself (it spreads the
 // work over threads, so its wall time depends on how busy the machine is).
@@ -167,7 +184,10 @@ void BM_PresentBitmap601QtIndexed(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(target.constBits());
 }
-BENCHMARK(BM_PresentBitmap601QtIndexed)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_PresentBitmap601QtIndexed)
+    ->ComputeStatistics("min", Fastest)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 // The whole way on screen: repaint of a 601 by 602 view whose Draw copies the
 // bitmap, as the 3D view does at the window's largest size.
@@ -203,7 +223,10 @@ void BM_RepaintViewWithBitmap601(benchmark::State& state) {
     window->Lock();
     window->Quit();
 }
-BENCHMARK(BM_RepaintViewWithBitmap601)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_RepaintViewWithBitmap601)
+    ->ComputeStatistics("min", Fastest)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 }  // namespace
 
