@@ -1,7 +1,6 @@
 #include "platform/app/Looper.h"
 
 #include <mutex>
-#include <thread>
 #include <unordered_map>
 
 #include "platform/app/AppDefs.h"
@@ -128,15 +127,8 @@ BHandler* BLooper::ResolveTarget(const BHandler* handler) {
 namespace kvarnel_private {
 
 void LooperAccess::Enter(BLooper* looper) {
-    // The lock is not fair: right after our last event released it, we would
-    // usually win it again before a waiting thread wakes up. Give a waiter that
-    // is already woken a moment to take it, so it gets in between two events.
-    if (looper->fDispatchDepth == 0 && !looper->IsLocked()) {
-        const bigtime_t until = system_time() + 2000;
-        while (looper->LockingThread() < 0 && looper->CountLockRequests() > 0 &&
-               system_time() < until)
-            std::this_thread::yield();
-    }
+    // The lock is handed over in order, so a thread that waited during the
+    // last event gets it before this one.
     looper->Lock();
     looper->fDispatchDepth++;
 }

@@ -7,12 +7,55 @@
 
 // Waiters hold their own reference, so the state outlives a BLocker destroyed
 // under them.
+// The lock is handed over in the order threads asked for it: an Unlock with
+// threads waiting makes the first of them the owner at once, so a thread that
+// locks again right away (the main thread between two events) queues behind
+// them instead of winning the lock back before they wake.
+struct Waiter {
+    thread_id thread;
+    Waiter* next = nullptr;
+};
+
 struct BLocker::State : kernel_private::WaitChannel {
     std::string name;
     thread_id owner = -1;  // all guarded by mutex
     int32 count = 0;
     int32 waiting = 0;
+    Waiter* first = nullptr;  // nobody owns the lock while someone waits
+    Waiter* last = nullptr;
     bool deleted = false;
+
+    void Enqueue(Waiter* waiter) {
+        (last != nullptr ? last->next : first) = waiter;
+        last = waiter;
+        ++waiting;
+    }
+
+    void Remove(Waiter* waiter) {
+        Waiter* previous = nullptr;
+        for (Waiter* w = first; w != nullptr; previous = w, w = w->next) {
+            if (w != waiter)
+                continue;
+            (previous != nullptr ? previous->next : first) = w->next;
+            if (last == w)
+                last = previous;
+            --waiting;
+            return;
+        }
+    }
+
+    // The owner lets go: the first waiter, if any, owns the lock from now on.
+    void Release() {
+        if (first == nullptr) {
+            owner = -1;
+            count = 0;
+            return;
+        }
+        Waiter* next = first;
+        Remove(next);
+        owner = next->thread;
+        count = 1;
+    }
 };
 
 namespace {
@@ -28,19 +71,40 @@ status_t Acquire(const std::shared_ptr<BLocker::State>& state, bigtime_t deadlin
     }
     if (state->deleted)
         return B_ERROR;
-    ++state->waiting;
+    if (state->owner < 0) {
+        if (kernel_private::StopIfKilled())
+            return B_INTERRUPTED;
+        state->owner = self;
+        state->count = 1;
+        return B_OK;
+    }
+    Waiter waiter{self};
+    state->Enqueue(&waiter);
+    // Whatever ends the wait (a kill unwinds through here too), a thread that
+    // does not return B_OK leaves the queue, and passes on a lock it was
+    // handed meanwhile.
     struct Waiting {
         BLocker::State& state;
-        ~Waiting() { --state.waiting; }
-    } waiting{*state};
+        Waiter& waiter;
+        bool taken = false;
+        ~Waiting() {
+            if (taken)
+                return;
+            if (state.owner == waiter.thread) {
+                state.Release();
+                state.cond.notify_all();
+            } else {
+                state.Remove(&waiter);
+            }
+        }
+    } waiting{*state, waiter};
     const bool got = kernel_private::WaitFor(
-        lock, state, [&] { return state->owner < 0 || state->deleted; }, deadline);
+        lock, state, [&] { return state->owner == self || state->deleted; }, deadline);
     if (!got)
         return kernel_private::CurrentThreadKilled() ? B_INTERRUPTED : B_TIMED_OUT;
     if (state->deleted)
         return B_ERROR;
-    state->owner = self;
-    state->count = 1;
+    waiting.taken = true;
     return B_OK;
 }
 
@@ -92,9 +156,11 @@ void BLocker::Unlock() {
             return;
         if (--fState->count > 0)
             return;
-        fState->owner = -1;
+        fState->Release();
+        if (fState->owner < 0)
+            return;
     }
-    // All, not one: a waiter that has been killed leaves without taking the lock.
+    // All, not one: the new owner must wake, whichever of the waiters it is.
     fState->cond.notify_all();
 }
 

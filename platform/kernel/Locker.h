@@ -1,6 +1,7 @@
 // A recursive lock that any thread may take.
 //
 // The owning thread may lock again; it must unlock as often as it locked.
+// Waiting threads get it in the order they asked for it.
 // Lock() of a killed thread does not return, or during the kill's unwinding
 // fails at once, and never takes the lock (see OS.h). A waiter keeps the
 // lock's state alive on its own, so destroying the BLocker while threads wait

@@ -108,4 +108,67 @@ TEST(LockerTest, ExcludesConcurrentWriters) {
     EXPECT_EQ(counter.value, kThreads * kRounds);
 }
 
+// Threads that wait get the lock in the order they asked, before a holder that
+// lets go and locks again at once: that is how another thread gets a window
+// between two of its events.
+struct Queue {
+    BLocker locker;
+    std::atomic<int> order{0};
+    std::atomic<int> turn[2] = {-1, -1};
+};
+
+TEST(LockerTest, WaitersGetTheLockInOrderBeforeTheHolderRelocks) {
+    Queue queue;
+    ASSERT_TRUE(queue.locker.Lock());
+    thread_id ids[2];
+    for (int i = 0; i < 2; ++i) {
+        struct Start {
+            Queue* queue;
+            int index;
+        };
+        static Start starts[2];
+        starts[i] = {&queue, i};
+        ids[i] = spawn_thread(
+            [](void* data) -> int32 {
+                auto* start = static_cast<Start*>(data);
+                start->queue->locker.Lock();
+                start->queue->turn[start->index] = start->queue->order++;
+                start->queue->locker.Unlock();
+                return 0;
+            },
+            "waiter", B_NORMAL_PRIORITY, &starts[i]);
+        ASSERT_EQ(resume_thread(ids[i]), B_OK);
+        // The second waiter asks only once the first one waits.
+        while (queue.locker.CountLockRequests() < 2 + i)
+            snooze(100);
+    }
+    queue.locker.Unlock();
+    ASSERT_TRUE(queue.locker.Lock());
+    const int mine = queue.order++;
+    queue.locker.Unlock();
+    for (thread_id id : ids)
+        ASSERT_EQ(wait_for_thread(id, nullptr), B_OK);
+    EXPECT_EQ(queue.turn[0], 0);
+    EXPECT_EQ(queue.turn[1], 1);
+    EXPECT_EQ(mine, 2);
+}
+
+TEST(LockerTest, AWaiterThatTimesOutLeavesTheQueue) {
+    Shared shared;
+    ASSERT_TRUE(shared.locker.Lock());
+    const thread_id id = spawn_thread(
+        [](void* data) -> int32 {
+            auto* s = static_cast<Shared*>(data);
+            s->status = s->locker.LockWithTimeout(5000);
+            return 0;
+        },
+        "impatient", B_NORMAL_PRIORITY, &shared);
+    ASSERT_EQ(resume_thread(id), B_OK);
+    ASSERT_EQ(wait_for_thread(id, nullptr), B_OK);
+    EXPECT_EQ(shared.status, B_TIMED_OUT);
+    EXPECT_EQ(shared.locker.CountLockRequests(), 1);
+    shared.locker.Unlock();
+    EXPECT_EQ(shared.locker.LockingThread(), -1) << "handed to a thread that left";
+}
+
 }  // namespace
