@@ -109,7 +109,6 @@ const QImage& BBitmap::ScreenImage(const QRect& area) const {
         fShown.assign(fPixels.size(), 0);
     }
     if (!IsValid() || fScreenImage->isNull())  // null: out of memory
-
         return *fScreenImage;
     const QRect r = area & QRect(0, 0, fWidth, fHeight);
     if (r.isEmpty())
