@@ -45,12 +45,17 @@ AlertText LoadAlert(status_t status, const LoadCounts& declared) {
 AlertText SaveAlert(status_t status) {
     if (status == B_OK)
         return {};
-    std::string text = "Couldn't save the point list.\n";
-    if (status == B_NO_INIT) {
-        text += "The file couldn't be created.";
-    } else {
-        text += status_text(status);
-        text += '.';
+    std::string text = "Couldn't write the point list:\n";
+    switch (status) {
+        case B_NO_INIT:
+            text += "The file couldn't be created.";
+            break;
+        case B_BAD_VALUE:
+            text += "No file name was given.";
+            break;
+        default:
+            text += status_text(status);
+            text += '.';
     }
     return {"Unable to save", text};
 }

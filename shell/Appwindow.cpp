@@ -21,7 +21,6 @@
 #include "platform/storage/FindDirectory.h"
 #include "platform/storage/Path.h"
 #include "platform/support/Message.h"
-#include "platform/support/StatusText.h"
 #include "platform/tracker/FilePanel.h"
 #include "shell/DSlider.h"
 #include "view/DView.h"
@@ -75,19 +74,6 @@ void ShowAlert(const AlertText& alert) {
     (new BAlert(alert.title.c_str(), alert.text.c_str(), "ok", nullptr, nullptr, B_WIDTH_AS_USUAL,
                 B_OFFSET_SPACING, B_WARNING_ALERT))
         ->Go();
-}
-
-// The writer gives B_NO_INIT for a file it cannot create and B_BAD_VALUE for a
-// request without a name; the rest are the system's own reasons.
-const char* SaveFailureReason(status_t status) {
-    switch (status) {
-        case B_NO_INIT:
-            return "The file could not be created.";
-        case B_BAD_VALUE:
-            return "No file name was given.";
-        default:
-            return status_text(status);
-    }
 }
 
 }  // namespace
@@ -266,8 +252,7 @@ void Appwindow::MessageReceived(BMessage* message) {
             panel = nullptr;
             const status_t status = SaveFile(message);
             if (status != B_OK) {
-                ShowAlert({"Unable to save", std::string("Couldn't write the point list:\n") +
-                                                 SaveFailureReason(status)});
+                ShowAlert(SaveAlert(status));
             }
             break;
         }

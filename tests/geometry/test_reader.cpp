@@ -478,9 +478,9 @@ TEST(Alerts, LoadTextsForEveryStatus) {
     EXPECT_EQ(SaveAlert(B_OK).title, "");
     EXPECT_EQ(SaveAlert(B_NO_INIT).title, "Unable to save");
     EXPECT_EQ(SaveAlert(B_NO_INIT).text,
-              "Couldn't save the point list.\nThe file couldn't be created.");
+              "Couldn't write the point list:\nThe file couldn't be created.");
     EXPECT_EQ(SaveAlert(B_DEVICE_FULL).text,
-              "Couldn't save the point list.\nNo space left on device.");
+              "Couldn't write the point list:\nNo space left on device.");
     EXPECT_EQ(OneLine("Couldn't initialize file.\n"), "Couldn't initialize file.");
     EXPECT_EQ(OneLine("Couldn't find wireframe data.\nWireframe disabled."),
               "Couldn't find wireframe data. Wireframe disabled.");

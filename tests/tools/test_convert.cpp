@@ -221,7 +221,7 @@ TEST(Convert, OutputThatCannotBeWritten) {
     Result r = Convert(dir, {input, dir.File("no/such/folder.tumblor")});
     EXPECT_EQ(r.exit, 3);
     EXPECT_EQ(r.err, "kvarnel-convert: " + dir.File("no/such/folder.tumblor") +
-                         ": Couldn't save the point list. The file couldn't be created.\n");
+                         ": Couldn't write the point list: The file couldn't be created.\n");
     EXPECT_EQ(dir.Listing(), "model.asc stderr.txt stdout.txt ");
 
     r = Convert(dir, {input, "-"}, "/dev/full");
