@@ -66,7 +66,6 @@ class WindowWidget : public QWidget {
 public:
     explicit WindowWidget(BWindow* window);
     BWindow* window;  // null once the window is going away
-    bigtime_t lastZoom = -1000000;
 
 protected:
     bool event(QEvent* event) override;
