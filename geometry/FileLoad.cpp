@@ -10,6 +10,7 @@
 
 #include "geometry/CLocale.h"
 #include "geometry/Numbers.h"
+#include "geometry/Say.h"
 #include "platform/storage/Entry.h"
 #include "platform/storage/File.h"
 #include "platform/support/String.h"
@@ -42,14 +43,7 @@ FaceDef scratchFaces[MAX_FACES];
 constexpr int32 kWorkBufferSize = 256;
 constexpr off_t kLargestFile = INT32_MAX;
 
-__attribute__((format(printf, 2, 3))) void Say(FILE* log, const char* format, ...) {
-    if (log == nullptr)
-        return;
-    va_list args;
-    va_start(args, format);
-    vfprintf(log, format, args);
-    va_end(args);
-}
+using geometry_detail::Say;
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';

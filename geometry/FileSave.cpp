@@ -5,6 +5,7 @@
 
 #include "geometry/CLocale.h"
 #include "geometry/Numbers.h"
+#include "geometry/Say.h"
 #include "platform/storage/Entry.h"
 #include "platform/storage/File.h"
 #include "platform/storage/Path.h"
@@ -16,14 +17,7 @@ namespace {
 // A vertex line of any six doubles fits.
 constexpr size_t kLineSize = 6 * 331 + 4;
 
-__attribute__((format(printf, 2, 3))) void Say(FILE* log, const char* format, ...) {
-    if (log == nullptr)
-        return;
-    va_list args;
-    va_start(args, format);
-    vfprintf(log, format, args);
-    va_end(args);
-}
+using geometry_detail::Say;
 
 __attribute__((format(printf, 3, 4))) bool Append(std::string* out, char (&line)[kLineSize],
                                                   const char* format, ...) {
