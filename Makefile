@@ -16,7 +16,7 @@ configure: deps
 	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
 
 build: configure
-	@cmake --build $(BUILD) -j $(JOBS)
+	@env -u MAKELEVEL cmake --build $(BUILD) -j $(JOBS)
 
 run: build
 	@scripts/run.sh $(BUILD)
