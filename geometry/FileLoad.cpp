@@ -169,18 +169,25 @@ status_t Parse(const Reading& r, const char* bytes, off_t size) {
     }
     state.pos = pos;
 
+    // Finds keyword from pos and marks the token after it; false when the text ends first.
+    auto nextToken = [&](const char* keyword) {
+        found = text.FindFirst(keyword, pos);
+        if (found < 0)
+            return false;
+        pos = ValueStart(text, found + 2);
+        endPos = TokenEnd(text, text.FindFirst(" ", pos), " ", pos);
+        state.pos = pos;
+        state.endPos = endPos;
+        return true;
+    };
+
     static const char* const kAxes[3] = {"X:", "Y:", "Z:"};
     float maxCoord = 0.0f;
     for (int32 i = 0; i < vertexCount; i++) {
         float* coords[3] = {&scratchVertices[i].x, &scratchVertices[i].y, &scratchVertices[i].z};
         for (int axis = 0; axis < 3; axis++) {
-            found = text.FindFirst(kAxes[axis], pos);
-            if (found < 0)
+            if (!nextToken(kAxes[axis]))
                 return MALFORMED_FILE;
-            pos = ValueStart(text, found + 2);
-            endPos = TokenEnd(text, text.FindFirst(" ", pos), " ", pos);
-            state.pos = pos;
-            state.endPos = endPos;
             CopyToken(text, pos, endPos, work);
             const float v = ToFloat(work);
             if (!std::isfinite(v))
@@ -208,13 +215,8 @@ status_t Parse(const Reading& r, const char* bytes, off_t size) {
             pos = found;
             int32* corners[3] = {&scratchFaces[j].a, &scratchFaces[j].b, &scratchFaces[j].c};
             for (int corner = 0; corner < 3; corner++) {
-                found = text.FindFirst(kCorners[corner], pos);
-                if (found < 0)
+                if (!nextToken(kCorners[corner]))
                     return MALFORMED_FILE;
-                pos = ValueStart(text, found + 2);
-                endPos = TokenEnd(text, text.FindFirst(" ", pos), " ", pos);
-                state.pos = pos;
-                state.endPos = endPos;
                 text.CopyInto(token, pos, endPos - pos);
                 *corners[corner] = ToInt32(token.String());
             }
