@@ -16,7 +16,7 @@ struct Waiter {
     Waiter* next = nullptr;
 };
 
-struct BLocker::State : kernel_private::WaitChannel {
+struct BLocker::State : kvarnel_private::WaitChannel {
     std::string name;
     thread_id owner = -1;  // all guarded by mutex
     int32 count = 0;
@@ -61,10 +61,10 @@ struct BLocker::State : kernel_private::WaitChannel {
 namespace {
 
 status_t Acquire(const std::shared_ptr<BLocker::State>& state, bigtime_t deadline) {
-    const thread_id self = kernel_private::CurrentThread();
+    const thread_id self = kvarnel_private::CurrentThread();
     std::unique_lock lock(state->mutex);
     if (state->owner == self) {
-        if (kernel_private::StopIfKilled())
+        if (kvarnel_private::StopIfKilled())
             return B_INTERRUPTED;
         ++state->count;
         return B_OK;
@@ -72,7 +72,7 @@ status_t Acquire(const std::shared_ptr<BLocker::State>& state, bigtime_t deadlin
     if (state->deleted)
         return B_ERROR;
     if (state->owner < 0) {
-        if (kernel_private::StopIfKilled())
+        if (kvarnel_private::StopIfKilled())
             return B_INTERRUPTED;
         state->owner = self;
         state->count = 1;
@@ -98,10 +98,10 @@ status_t Acquire(const std::shared_ptr<BLocker::State>& state, bigtime_t deadlin
             }
         }
     } waiting{*state, waiter};
-    const bool got = kernel_private::WaitFor(
+    const bool got = kvarnel_private::WaitFor(
         lock, state, [&] { return state->owner == self || state->deleted; }, deadline);
     if (!got)
-        return kernel_private::CurrentThreadKilled() ? B_INTERRUPTED : B_TIMED_OUT;
+        return kvarnel_private::CurrentThreadKilled() ? B_INTERRUPTED : B_TIMED_OUT;
     if (state->deleted)
         return B_ERROR;
     waiting.taken = true;
@@ -149,7 +149,7 @@ status_t BLocker::LockWithTimeout(bigtime_t timeout) {
 }
 
 void BLocker::Unlock() {
-    const thread_id self = kernel_private::CurrentThread();
+    const thread_id self = kvarnel_private::CurrentThread();
     {
         std::lock_guard guard(fState->mutex);
         if (fState->owner != self || fState->count <= 0)
@@ -169,7 +169,7 @@ const char* BLocker::Name() const {
 }
 
 bool BLocker::IsLocked() const {
-    const thread_id self = kernel_private::CurrentThread();
+    const thread_id self = kvarnel_private::CurrentThread();
     std::lock_guard guard(fState->mutex);
     return fState->owner == self;
 }

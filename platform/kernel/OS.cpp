@@ -15,7 +15,7 @@
 
 #include "platform/kernel/ThreadWait.h"
 
-namespace kernel_private {
+namespace kvarnel_private {
 namespace {
 
 enum class ThreadState { Suspended, Running, Ended };
@@ -207,9 +207,9 @@ std::chrono::steady_clock::time_point ToTimePoint(bigtime_t time) {
         std::chrono::duration_cast<steady_clock::duration>(microseconds(time)));
 }
 
-}  // namespace kernel_private
+}  // namespace kvarnel_private
 
-using namespace kernel_private;
+using namespace kvarnel_private;
 
 thread_id spawn_thread(thread_func func, const char* name, int32 priority, void* data) {
     if (func == nullptr)

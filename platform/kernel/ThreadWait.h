@@ -10,7 +10,7 @@
 #include "platform/kernel/OS.h"
 #include "platform/support/SupportDefs.h"
 
-namespace kernel_private {
+namespace kvarnel_private {
 
 struct WaitChannel {
     std::mutex mutex;
@@ -65,4 +65,4 @@ bool WaitFor(std::unique_lock<std::mutex>& lock, const std::shared_ptr<WaitChann
     }
 }
 
-}  // namespace kernel_private
+}  // namespace kvarnel_private

@@ -14,7 +14,7 @@
 #include "platform/storage/StorageDefs.h"
 #include "platform/support/StatusText.h"
 
-using storage_detail::AbsolutePath;
+using kvarnel_private::AbsolutePath;
 
 entry_ref::entry_ref(const char* path) : path(AbsolutePath(path)) {}
 
@@ -108,7 +108,7 @@ status_t BEntry::GetName(char* buffer) const {
         return B_BAD_VALUE;
     if (fStatus != B_OK)
         return fStatus;
-    std::string leaf = storage_detail::LeafText(fPath);
+    std::string leaf = kvarnel_private::LeafText(fPath);
     if (leaf.size() >= static_cast<size_t>(B_FILE_NAME_LENGTH))
         return B_NAME_TOO_LONG;
     std::memcpy(buffer, leaf.c_str(), leaf.size() + 1);
@@ -122,7 +122,7 @@ status_t BEntry::GetParent(BEntry* entry) const {
         return fStatus;
     if (fPath == "/")
         return B_ENTRY_NOT_FOUND;
-    return entry->SetTo(storage_detail::ParentText(fPath).c_str());
+    return entry->SetTo(kvarnel_private::ParentText(fPath).c_str());
 }
 
 status_t BEntry::GetSize(off_t* size) const {
@@ -156,7 +156,7 @@ status_t BEntry::Rename(const char* path, bool clobber) {
         return B_BAD_VALUE;
     std::string target =
         path[0] == '/' ? AbsolutePath(path)
-                       : AbsolutePath((storage_detail::ParentText(fPath) + "/" + path).c_str());
+                       : AbsolutePath((kvarnel_private::ParentText(fPath) + "/" + path).c_str());
     int result;
     if (clobber) {
         result = rename(fPath.c_str(), target.c_str());

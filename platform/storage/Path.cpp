@@ -9,7 +9,7 @@
 #include "platform/storage/PathText.h"
 #include "platform/support/StatusText.h"
 
-using storage_detail::AbsolutePath;
+using kvarnel_private::AbsolutePath;
 
 namespace {
 
@@ -23,8 +23,8 @@ status_t Normalize(std::string& path) {
     }
     if (errno != ENOENT)
         return status_from_errno(errno);
-    std::string leaf = storage_detail::LeafText(path);
-    char* parent = realpath(storage_detail::ParentText(path).c_str(), nullptr);
+    std::string leaf = kvarnel_private::LeafText(path);
+    char* parent = realpath(kvarnel_private::ParentText(path).c_str(), nullptr);
     if (parent == nullptr || leaf == ".." || leaf == ".") {
         free(parent);
         return B_ENTRY_NOT_FOUND;
@@ -95,7 +95,7 @@ status_t BPath::GetParent(BPath* path) const {
         return fStatus;
     if (fPath == "/")
         return B_ENTRY_NOT_FOUND;
-    std::string parent = storage_detail::ParentText(fPath);
+    std::string parent = kvarnel_private::ParentText(fPath);
     path->fPath = parent;
     path->fStatus = B_OK;
     return B_OK;

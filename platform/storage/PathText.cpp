@@ -5,7 +5,7 @@
 #include <climits>
 #include <vector>
 
-namespace storage_detail {
+namespace kvarnel_private {
 
 std::string AbsolutePath(const char* path) {
     if (path == nullptr || path[0] == '\0')
@@ -55,4 +55,4 @@ std::string LeafText(const std::string& path) {
     return path.substr(slash + 1);
 }
 
-}  // namespace storage_detail
+}  // namespace kvarnel_private

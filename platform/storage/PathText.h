@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace storage_detail {
+namespace kvarnel_private {
 
 // An absolute form of path: a relative one is taken from the current directory, doubled
 // slashes and "." components are dropped, and so is a trailing slash. ".." is kept.
@@ -16,4 +16,4 @@ std::string ParentText(const std::string& path);
 // The last component ("" for "/").
 std::string LeafText(const std::string& path);
 
-}  // namespace storage_detail
+}  // namespace kvarnel_private
