@@ -27,6 +27,7 @@
 #include "platform/interface/Slider.h"
 #include "platform/kernel/OS.h"
 #include "view/DView.h"
+#include "view/ViewPulser.h"
 
 namespace {
 

@@ -24,6 +24,7 @@
 #include "platform/tracker/FilePanel.h"
 #include "shell/DSlider.h"
 #include "view/DView.h"
+#include "view/ViewPulser.h"
 
 namespace {
 

@@ -1,3 +1,5 @@
+#include "view/ViewPulser.h"
+
 #include "platform/app/Window.h"
 #include "view/DView.h"
 #include "view/PulseRhythm.h"

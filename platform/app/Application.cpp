@@ -5,10 +5,10 @@
 #include <QCoreApplication>
 
 #include "platform/app/AppDefs.h"
-#include "platform/app/QtBridge.h"
 #include "platform/app/Window.h"
-#include "platform/app/WindowList.h"
 #include "platform/kernel/OS.h"
+#include "platform/private/QtBridge.h"
+#include "platform/private/WindowList.h"
 #include "platform/support/Message.h"
 
 using namespace kvarnel_private;

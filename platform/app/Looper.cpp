@@ -4,8 +4,8 @@
 #include <unordered_map>
 
 #include "platform/app/AppDefs.h"
-#include "platform/app/QtBridge.h"
 #include "platform/kernel/OS.h"
+#include "platform/private/QtBridge.h"
 #include "platform/support/Message.h"
 
 using namespace kvarnel_private;

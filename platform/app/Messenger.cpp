@@ -1,7 +1,7 @@
 #include "platform/app/Messenger.h"
 
 #include "platform/app/Looper.h"
-#include "platform/app/QtBridge.h"
+#include "platform/private/QtBridge.h"
 #include "platform/support/Message.h"
 
 BMessenger::BMessenger() = default;

@@ -8,9 +8,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/app/QtBridge.h"
-#include "platform/app/WindowList.h"
 #include "platform/interface/View.h"
+#include "platform/private/QtBridge.h"
+#include "platform/private/WindowList.h"
 #include "platform/support/Message.h"
 
 using namespace kvarnel_private;

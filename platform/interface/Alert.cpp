@@ -8,8 +8,8 @@
 #include <QVBoxLayout>
 
 #include "platform/app/Invoker.h"
-#include "platform/app/QtBridge.h"
 #include "platform/interface/ShowHook.h"
+#include "platform/private/QtBridge.h"
 #include "platform/support/Message.h"
 
 using namespace kvarnel_private;

@@ -7,10 +7,10 @@
 #include <QString>
 #include <cctype>
 
-#include "platform/app/QtBridge.h"
 #include "platform/app/Window.h"
 #include "platform/interface/ControlDefs.h"
 #include "platform/interface/Menu.h"
+#include "platform/private/QtBridge.h"
 
 namespace {
 

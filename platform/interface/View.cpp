@@ -11,9 +11,9 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "platform/app/QtBridge.h"
 #include "platform/app/Window.h"
 #include "platform/interface/Bitmap.h"
+#include "platform/private/QtBridge.h"
 #include "platform/raster/ColorMap.h"
 
 using namespace kvarnel_private;

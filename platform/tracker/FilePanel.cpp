@@ -7,8 +7,8 @@
 
 #include "platform/app/AppDefs.h"
 #include "platform/app/Application.h"
-#include "platform/app/QtBridge.h"
 #include "platform/interface/ShowHook.h"
+#include "platform/private/QtBridge.h"
 #include "platform/storage/Entry.h"
 #include "platform/support/Message.h"
 

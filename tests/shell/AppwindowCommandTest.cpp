@@ -19,6 +19,7 @@
 #include "platform/tracker/FilePanel.h"
 #include "shell/DSlider.h"
 #include "tests/shell/ShellFixture.h"
+#include "view/ViewPulser.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "platform/storage/Path.h"
 #include "shell/DSlider.h"
 #include "tests/shell/ShellFixture.h"
+#include "view/ViewPulser.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "platform/testing/Responder.h"
 #include "shell/Appwindow.h"
 #include "view/DView.h"
+#include "view/ViewPulser.h"
 
 namespace shell_test {
 

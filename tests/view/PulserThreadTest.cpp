@@ -7,6 +7,7 @@
 #include "platform/app/Window.h"
 #include "platform/kernel/OS.h"
 #include "tests/view/ViewFixture.h"
+#include "view/ViewPulser.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/app/QtBridge.h"
+#include "platform/private/QtBridge.h"
 
 #include <sys/eventfd.h>
 #include <unistd.h>

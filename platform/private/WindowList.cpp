@@ -1,4 +1,4 @@
-#include "platform/app/WindowList.h"
+#include "platform/private/WindowList.h"
 
 #include <algorithm>
 #include <mutex>
