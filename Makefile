@@ -5,7 +5,7 @@ CMAKE_FLAGS ?=
 SAMPLE := samples/torusknot.asc
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure build run test bench fuzz sanitize tsan format clean
+.PHONY: all deps configure build run test bench fuzz sanitize tsan deb format clean
 
 all: build
 
@@ -50,8 +50,21 @@ tsan: deps
 	@cmake --build build-tsan -j $(JOBS)
 	@cd build-tsan && ctest --output-on-failure -j $(JOBS) -R 'Thread|Lock|Kill|Pulser'
 
+# A Debian package of both programs with everything the desktop needs, built with
+# Debian's hardening flags and checked with lintian; the .deb lands here.
+deb:
+	@scripts/install-deps.sh deb
+	@cmake -S . -B build-deb -DCMAKE_BUILD_TYPE=Release -DKVARNEL_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr \
+	  -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)" >/dev/null
+	@env -u MAKELEVEL cmake --build build-deb -j $(JOBS)
+	@cd build-deb && rm -f kvarnel_*.deb && cpack -G DEB >/dev/null
+	@cp build-deb/kvarnel_*.deb .
+	@lintian --fail-on error kvarnel_*.deb
+	@echo "Built $$(ls kvarnel_*.deb); install it with: sudo apt-get install ./$$(ls kvarnel_*.deb)"
+
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	@rm -rf build build-bench build-fuzz build-asan build-tsan
+	@rm -rf build build-bench build-fuzz build-asan build-tsan build-deb kvarnel_*.deb

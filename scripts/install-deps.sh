@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a target needs, only those that are missing.
-# Usage: install-deps.sh build|run|bench|fuzz|gui-check
+# Usage: install-deps.sh build|run|bench|fuzz|deb|gui-check
 set -euo pipefail
 
-build=(build-essential cmake pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev fonts-dejavu-core)
+build=(build-essential cmake pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev fonts-dejavu-core
+  libpng-dev xdg-utils shared-mime-info libglib2.0-bin desktop-file-utils)
 case "${1:-build}" in
   build) want=("${build[@]}") ;;
   run) want=("${build[@]}") ;;
   bench) want=("${build[@]}" libbenchmark-dev) ;;
   fuzz) want=("${build[@]}" clang libclang-rt-dev) ;;
+  deb) want=("${build[@]}" dpkg-dev fakeroot lintian file) ;;
   gui-check) want=("${build[@]}" xvfb xauth xdotool imagemagick) ;;
   *) echo "install-deps.sh: unknown set '$1'" >&2; exit 2 ;;
 esac
