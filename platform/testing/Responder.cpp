@@ -1,5 +1,6 @@
 #include "platform/testing/Responder.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
 
@@ -72,6 +73,10 @@ void ProcessEvents() {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
+}
+
+int32 WidgetCount() {
+    return static_cast<int32>(QApplication::allWidgets().size());
 }
 
 }  // namespace kvarnel_testing

@@ -71,4 +71,8 @@ private:
 // calling (main) thread. Never sleeps.
 void ProcessEvents();
 
+// Main thread: how many widgets exist now, so that a test can check that a
+// window which went away took all of its own with it.
+int32 WidgetCount();
+
 }  // namespace kvarnel_testing

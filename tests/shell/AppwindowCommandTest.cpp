@@ -2,8 +2,6 @@
 // alerts, the animation thread around each load, and quitting.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -472,7 +470,7 @@ TEST_F(ShellTest, ClosedWindowLeavesNoWidgetBehind) {
     window->Quit();
     window = nullptr;
     kvarnel_testing::ProcessEvents();
-    const qsizetype before = QApplication::allWidgets().size();
+    const int32 before = kvarnel_testing::WidgetCount();
     window = new Appwindow(kAppwindowFrame);
     kvarnel_testing::ProcessEvents();
     Load(Write("tetra.asc", kTetra));
@@ -483,10 +481,10 @@ TEST_F(ShellTest, ClosedWindowLeavesNoWidgetBehind) {
         kvarnel_testing::ProcessEvents();
     }
     Post(MENU_SAVE);  // left open
-    EXPECT_GT(QApplication::allWidgets().size(), before);
+    EXPECT_GT(kvarnel_testing::WidgetCount(), before);
     Post(MENU_QUIT);
     window = nullptr;
-    EXPECT_EQ(QApplication::allWidgets().size(), before);
+    EXPECT_EQ(kvarnel_testing::WidgetCount(), before);
 }
 
 TEST_F(ShellTest, WindowWithoutAnyLoadQuitsCleanly) {
