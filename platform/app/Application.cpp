@@ -93,10 +93,6 @@ bool BApplication::QuitRequested() {
     return all;
 }
 
-void BApplication::MessageReceived(BMessage* message) {
-    BLooper::MessageReceived(message);
-}
-
 int32 BApplication::CountWindows() const {
     return WindowList::Count();
 }

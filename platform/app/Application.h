@@ -30,8 +30,6 @@ public:
     // true when all did.
     bool QuitRequested() override;
 
-    void MessageReceived(BMessage* message) override;
-
     // Windows in the order they were created, quitting ones left out. Any thread.
     int32 CountWindows() const;
     BWindow* WindowAt(int32 index) const;

@@ -121,10 +121,6 @@ BWindow::~BWindow() {
     fWidget = nullptr;
 }
 
-void BWindow::MessageReceived(BMessage* message) {
-    BLooper::MessageReceived(message);
-}
-
 bool BWindow::QuitRequested() {
     return true;
 }

@@ -30,7 +30,6 @@ public:
     ~BWindow() override;
 
     // Hooks, called on the main thread with the window locked.
-    void MessageReceived(BMessage* message) override;
     // The close box asks this; true lets the window quit.
     bool QuitRequested() override;
     // After every change of the content size, also by Zoom and ResizeTo.

@@ -121,12 +121,6 @@ void BMenuItem::SetMarked(bool marked) {
     });
 }
 
-void BMenuItem::SetShortcut(char shortcut, uint32 modifiers) {
-    fShortcut = shortcut;
-    fModifiers = modifiers;
-    ApplyShortcut();
-}
-
 char BMenuItem::Shortcut(uint32* modifiers) const {
     if (modifiers) {
         *modifiers = fShortcut ? (fModifiers | B_COMMAND_KEY) : 0;

@@ -34,7 +34,6 @@ public:
     void SetMarked(bool marked);
     bool IsMarked() const { return fMarked; }
 
-    void SetShortcut(char shortcut, uint32 modifiers);
     char Shortcut(uint32* modifiers = nullptr) const;
 
     BMenu* Submenu() const { return fSubmenu; }

@@ -84,15 +84,6 @@ bool BEntry::IsSymLink() const {
     return fStatus == B_OK && lstat(fPath.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
-status_t BEntry::GetRef(entry_ref* ref) const {
-    if (ref == nullptr)
-        return B_BAD_VALUE;
-    if (fStatus != B_OK)
-        return fStatus;
-    ref->path = fPath;
-    return B_OK;
-}
-
 status_t BEntry::GetPath(BPath* path) const {
     if (path == nullptr)
         return B_BAD_VALUE;

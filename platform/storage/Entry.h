@@ -49,7 +49,6 @@ public:
     bool IsDirectory() const;
     bool IsSymLink() const;
 
-    status_t GetRef(entry_ref* ref) const;
     status_t GetPath(BPath* path) const;
     status_t GetName(char* buffer) const;  // buffer of B_FILE_NAME_LENGTH
     status_t GetParent(BEntry* entry) const;

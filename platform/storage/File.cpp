@@ -116,18 +116,7 @@ status_t BFile::SetTo(const char* path, uint32 openMode) {
     // Non-blocking was only for the open itself.
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     fFd = fd;
-    fMode = openMode;
     return fStatus = B_OK;
-}
-
-bool BFile::IsReadable() const {
-    uint32 access = fMode & B_ACCESS_MODE_MASK;
-    return fStatus == B_OK && (access == B_READ_ONLY || access == B_READ_WRITE);
-}
-
-bool BFile::IsWritable() const {
-    uint32 access = fMode & B_ACCESS_MODE_MASK;
-    return fStatus == B_OK && (access == B_WRITE_ONLY || access == B_READ_WRITE);
 }
 
 ssize_t BFile::Read(void* buffer, size_t size) {
@@ -166,73 +155,6 @@ ssize_t BFile::Write(const void* buffer, size_t size) {
         done += n;
     }
     return static_cast<ssize_t>(done);
-}
-
-ssize_t BFile::ReadAt(off_t location, void* buffer, size_t size) {
-    if (fStatus != B_OK)
-        return fStatus;
-    if (location < 0 || (buffer == nullptr && size > 0))
-        return B_BAD_VALUE;
-    size_t done = 0;
-    while (done < size) {
-        ssize_t n = pread(fFd, static_cast<char*>(buffer) + done, size - done, location + done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return status_from_errno(errno);
-        if (n == 0)
-            break;
-        done += n;
-    }
-    return static_cast<ssize_t>(done);
-}
-
-ssize_t BFile::WriteAt(off_t location, const void* buffer, size_t size) {
-    if (fStatus != B_OK)
-        return fStatus;
-    if (location < 0 || (buffer == nullptr && size > 0))
-        return B_BAD_VALUE;
-    size_t done = 0;
-    while (done < size) {
-        ssize_t n =
-            pwrite(fFd, static_cast<const char*>(buffer) + done, size - done, location + done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return status_from_errno(errno);
-        if (n == 0)
-            return B_IO_ERROR;
-        done += n;
-    }
-    return static_cast<ssize_t>(done);
-}
-
-off_t BFile::Seek(off_t position, uint32 seekMode) {
-    if (fStatus != B_OK)
-        return fStatus;
-    off_t result = lseek(fFd, position, static_cast<int>(seekMode));
-    if (result < 0)
-        return status_from_errno(errno);
-    return result;
-}
-
-off_t BFile::Position() const {
-    if (fStatus != B_OK)
-        return fStatus;
-    off_t result = lseek(fFd, 0, SEEK_CUR);
-    if (result < 0)
-        return status_from_errno(errno);
-    return result;
-}
-
-status_t BFile::SetSize(off_t size) {
-    if (fStatus != B_OK)
-        return fStatus;
-    if (size < 0)
-        return B_BAD_VALUE;
-    if (ftruncate(fFd, size) != 0)
-        return status_from_errno(errno);
-    return B_OK;
 }
 
 status_t BFile::Sync() {

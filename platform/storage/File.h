@@ -43,25 +43,14 @@ public:
     status_t SetTo(const char* path, uint32 openMode);
     status_t SetTo(const BEntry* entry, uint32 openMode);
 
-    bool IsReadable() const;
-    bool IsWritable() const;
-
     // Read fills the buffer as far as the file allows (it returns fewer bytes only at
     // the end of the file); Write writes everything or fails. Both give the byte count
     // or a negative status.
     ssize_t Read(void* buffer, size_t size);
     ssize_t Write(const void* buffer, size_t size);
-    ssize_t ReadAt(off_t location, void* buffer, size_t size);
-    ssize_t WriteAt(off_t location, const void* buffer, size_t size);
-    off_t Seek(off_t position, uint32 seekMode);
-    off_t Position() const;
-    status_t SetSize(off_t size);
 
     // Flushes the file's data to the device.
     status_t Sync();
     // Closes the file and reports a failed close (a late write error, for example).
     status_t Close();
-
-private:
-    uint32 fMode = 0;
 };

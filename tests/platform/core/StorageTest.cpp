@@ -150,7 +150,6 @@ TEST_F(Storage, FileReadSizeAndFifo) {
     EXPECT_EQ(std::string(buffer, 11), "hello world");
     EXPECT_EQ(file.Read(buffer, sizeof buffer), 0);
     EXPECT_EQ(file.Write("x", 1), B_FILE_ERROR);  // opened for reading
-    EXPECT_FALSE(file.IsWritable());
 
     // A fifo without a writer opens at once instead of blocking.
     ASSERT_EQ(mkfifo(In("fifo").c_str(), 0644), 0);
