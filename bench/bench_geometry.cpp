@@ -8,8 +8,8 @@
 #include <fstream>
 #include <string>
 
-#include "geometry/FileLoad.h"
-#include "geometry/FileSave.h"
+#include "geometry/Reader.h"
+#include "geometry/Writer.h"
 #include "platform/storage/Entry.h"
 #include "platform/support/Message.h"
 
@@ -51,7 +51,7 @@ void ReadFromMemory(benchmark::State& state) {
     ReaderValues reader;
     for (auto _ : state) {
         status_t status = ReadModelBytes(text.data(), static_cast<off_t>(text.size()),
-                                         reader.State(), model.Fields(), nullptr, nullptr, nullptr);
+                                         {.state = reader.State(), .model = model.Fields()});
         if (status != B_OK)
             state.SkipWithError("model refused");
         benchmark::DoNotOptimize(vertices[0]);
@@ -69,7 +69,7 @@ void LoadFromFile(benchmark::State& state) {
     Model model;
     ReaderValues reader;
     for (auto _ : state) {
-        if (LoadModel(&ref, reader.State(), model.Fields(), nullptr, nullptr, nullptr) != B_OK)
+        if (LoadModel(&ref, {.state = reader.State(), .model = model.Fields()}) != B_OK)
             state.SkipWithError("model refused");
     }
 }
@@ -79,8 +79,8 @@ void LoadMaxModel() {
     static const std::string text = LargestModel();
     Model model;
     ReaderValues reader;
-    ReadModelBytes(text.data(), static_cast<off_t>(text.size()), reader.State(), model.Fields(),
-                   nullptr, nullptr, nullptr);
+    ReadModelBytes(text.data(), static_cast<off_t>(text.size()),
+                   {.state = reader.State(), .model = model.Fields()});
 }
 
 void FormatVertices(benchmark::State& state) {

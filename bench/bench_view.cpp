@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "geometry/FileLoad.h"
+#include "geometry/Reader.h"
 #include "platform/app/Application.h"
 #include "platform/app/Window.h"
 #include "platform/interface/Bitmap.h"
@@ -237,10 +237,11 @@ bool ReadModel(const char* path, DView* view) {
         return false;
     }
     ReaderValues values;
-    const status_t status = ReadModelBytes(
-        bytes.data(), static_cast<off_t>(bytes.size()), values.State(),
-        {view->vertexCount, view->faceCount, view->vertexTable, view->faceTable, view->wireframe},
-        nullptr, nullptr, nullptr);
+    const status_t status =
+        ReadModelBytes(bytes.data(), static_cast<off_t>(bytes.size()),
+                       {.state = values.State(),
+                        .model = {view->vertexCount, view->faceCount, view->vertexTable,
+                                  view->faceTable, view->wireframe}});
     if (status != B_OK && status != NO_WIREFRAME_DATA) {
         std::fprintf(stderr, "%s: no model (status %d)\n", path, static_cast<int>(status));
         return false;

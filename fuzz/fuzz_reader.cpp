@@ -5,17 +5,20 @@
 #include <string>
 
 #include "geometry/Alerts.h"
-#include "geometry/FileLoad.h"
-#include "geometry/FileSave.h"
+#include "geometry/Reader.h"
+#include "geometry/Writer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Model model;
     ReaderValues reader;
     MenuItemFlags save, wireframe;
     LoadCounts declared;
-    status_t status =
-        ReadModelBytes(reinterpret_cast<const char*>(data), static_cast<off_t>(size),
-                       reader.State(), model.Fields(), &save, &wireframe, nullptr, &declared);
+    status_t status = ReadModelBytes(reinterpret_cast<const char*>(data), static_cast<off_t>(size),
+                                     {.state = reader.State(),
+                                      .model = model.Fields(),
+                                      .saveItem = &save,
+                                      .wireframeItem = &wireframe,
+                                      .declared = &declared});
     LoadAlert(status, declared);
     if (status != B_OK && status != NO_WIREFRAME_DATA) {
         if (save.enabled || model.vertexTable != nullptr)

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "geometry/FileLoad.h"
+#include "geometry/Reader.h"
 #include "platform/support/SupportDefs.h"
 
 struct AlertText {

@@ -6,7 +6,10 @@
 namespace geometry_detail {
 
 // The C locale, made once.
-locale_t CLocale();
+inline locale_t CLocale() {
+    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    return locale;
+}
 
 // Switches this thread to the C locale for its lifetime.
 class ScopedCLocale {

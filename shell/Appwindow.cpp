@@ -4,8 +4,8 @@
 #include <string>
 
 #include "geometry/Alerts.h"
-#include "geometry/FileLoad.h"
-#include "geometry/FileSave.h"
+#include "geometry/Reader.h"
+#include "geometry/Writer.h"
 #include "platform/app/AppDefs.h"
 #include "platform/app/Application.h"
 #include "platform/app/Messenger.h"
@@ -343,10 +343,13 @@ void Appwindow::FrameResized(float newWidth, float newHeight) {
 status_t Appwindow::LoadFile(entry_ref* ref) {
     MenuItemSwitch save(saveItem);
     MenuItemSwitch wire(wireframeItem);
-    return LoadModel(
-        ref, {pos, endPos, fileSize, maxCoord, vertexCount},
-        {view->vertexCount, view->faceCount, view->vertexTable, view->faceTable, view->wireframe},
-        &save, &wire, stdout, &loadCounts);
+    return LoadModel(ref, {.state = {pos, endPos, fileSize, maxCoord, vertexCount},
+                           .model = {view->vertexCount, view->faceCount, view->vertexTable,
+                                     view->faceTable, view->wireframe},
+                           .saveItem = &save,
+                           .wireframeItem = &wire,
+                           .log = stdout,
+                           .declared = &loadCounts});
 }
 
 status_t Appwindow::SaveFile(BMessage* message) {

@@ -4,7 +4,7 @@
 
 #include <sys/types.h>
 
-#include "geometry/FileLoad.h"
+#include "geometry/Reader.h"
 #include "platform/app/Window.h"
 #include "platform/raster/Rect.h"
 #include "platform/support/SupportDefs.h"

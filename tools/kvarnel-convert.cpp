@@ -5,8 +5,8 @@
 #include <string>
 
 #include "geometry/Alerts.h"
-#include "geometry/FileLoad.h"
-#include "geometry/FileSave.h"
+#include "geometry/Reader.h"
+#include "geometry/Writer.h"
 #include "platform/storage/Entry.h"
 #include "platform/storage/Path.h"
 #include "platform/support/Message.h"
@@ -174,8 +174,9 @@ int main(int argc, char** argv) {
     Model model;
     ReaderValues reader;
     LoadCounts declared;
-    status_t status =
-        LoadModel(&input, reader.State(), model.Fields(), nullptr, nullptr, log, &declared);
+    status_t status = LoadModel(
+        &input,
+        {.state = reader.State(), .model = model.Fields(), .log = log, .declared = &declared});
     if (status != B_OK && status != NO_WIREFRAME_DATA) {
         std::fprintf(stderr, "kvarnel-convert: %s: %s\n", options.input,
                      OneLine(LoadAlert(status, declared).text).c_str());

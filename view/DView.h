@@ -2,7 +2,7 @@
 // projection of the model and the frame drawing.
 #pragma once
 
-#include "geometry/FileLoad.h"
+#include "geometry/Model.h"
 #include "platform/interface/View.h"
 #include "platform/raster/Rect.h"
 #include "platform/support/SupportDefs.h"

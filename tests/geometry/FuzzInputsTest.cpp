@@ -7,8 +7,8 @@
 
 #include "TestFiles.h"
 #include "geometry/Alerts.h"
-#include "geometry/FileLoad.h"
-#include "geometry/FileSave.h"
+#include "geometry/Reader.h"
+#include "geometry/Writer.h"
 
 namespace {
 
@@ -19,8 +19,12 @@ void Replay(const std::string& path) {
     ReaderValues reader;
     MenuItemFlags save, wireframe;
     LoadCounts declared;
-    status_t status = ReadModelBytes(bytes.data(), static_cast<off_t>(bytes.size()), reader.State(),
-                                     model.Fields(), &save, &wireframe, nullptr, &declared);
+    status_t status = ReadModelBytes(bytes.data(), static_cast<off_t>(bytes.size()),
+                                     {.state = reader.State(),
+                                      .model = model.Fields(),
+                                      .saveItem = &save,
+                                      .wireframeItem = &wireframe,
+                                      .declared = &declared});
     EXPECT_FALSE(LoadAlert(status, declared).title.empty() && status != B_OK);
     if (status != B_OK && status != NO_WIREFRAME_DATA) {
         EXPECT_FALSE(save.enabled);

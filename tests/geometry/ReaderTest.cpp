@@ -8,7 +8,7 @@
 
 #include "TestFiles.h"
 #include "geometry/Alerts.h"
-#include "geometry/FileLoad.h"
+#include "geometry/Reader.h"
 #include "platform/storage/Entry.h"
 #include "platform/support/String.h"
 
@@ -47,10 +47,18 @@ struct Load {
     LogCapture log;
     status_t status = B_OK;
 
+    LoadTarget Target() {
+        return {.state = reader.State(),
+                .model = model.Fields(),
+                .saveItem = &save,
+                .wireframeItem = &wireframe,
+                .log = log.File(),
+                .declared = &declared};
+    }
+
     status_t From(const std::string& path) {
         entry_ref ref(path.c_str());
-        status = LoadModel(&ref, reader.State(), model.Fields(), &save, &wireframe, log.File(),
-                           &declared);
+        status = LoadModel(&ref, Target());
         return status;
     }
 };
@@ -442,9 +450,7 @@ TEST(Reader, FileThatCannotBeReadToItsEnd) {
 
 TEST(Reader, FromMemoryMatchesFromFile) {
     Load load;
-    ASSERT_EQ(ReadModelBytes(kWorked.data(), static_cast<off_t>(kWorked.size()),
-                             load.reader.State(), load.model.Fields(), &load.save, &load.wireframe,
-                             load.log.File(), &load.declared),
+    ASSERT_EQ(ReadModelBytes(kWorked.data(), static_cast<off_t>(kWorked.size()), load.Target()),
               B_OK);
     EXPECT_EQ(load.log.Text(), "Size: 283\nVertices: 3\nFaces: 1\n");
     EXPECT_EQ(vertices[2].y, 0.75f);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "TestFiles.h"
-#include "geometry/FileSave.h"
+#include "geometry/Writer.h"
 #include "platform/storage/Entry.h"
 #include "platform/storage/Path.h"
 #include "platform/support/Message.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "../geometry/TestFiles.h"
-#include "geometry/FileLoad.h"
-#include "geometry/FileSave.h"
+#include "geometry/Reader.h"
+#include "geometry/Writer.h"
 #include "platform/storage/Entry.h"
 #include "platform/support/Message.h"
 
@@ -110,7 +110,7 @@ TEST(Convert, SameBytesAsTheWindowsWriter) {
     Model model;
     ReaderValues reader;
     entry_ref ref(input.c_str());
-    ASSERT_EQ(LoadModel(&ref, reader.State(), model.Fields(), nullptr, nullptr, nullptr), B_OK);
+    ASSERT_EQ(LoadModel(&ref, {.state = reader.State(), .model = model.Fields()}), B_OK);
     BMessage request;
     entry_ref directory(dir.Path().c_str());
     request.AddRef("directory", &directory);

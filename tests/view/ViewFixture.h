@@ -7,7 +7,7 @@
 #include <cstring>
 #include <memory>
 
-#include "geometry/FileLoad.h"
+#include "geometry/Model.h"
 #include "platform/interface/ColorControl.h"
 #include "platform/interface/Slider.h"
 #include "view/DView.h"

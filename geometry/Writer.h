@@ -17,7 +17,7 @@
 #include <cstdio>
 #include <string>
 
-#include "geometry/FileLoad.h"
+#include "geometry/Model.h"
 #include "platform/raster/GraphicsDefs.h"
 #include "platform/support/SupportDefs.h"
 

@@ -1,4 +1,4 @@
-#include "geometry/FileSave.h"
+#include "geometry/Writer.h"
 
 #include <cstdarg>
 #include <random>

@@ -1,0 +1,4 @@
+#include "geometry/Model.h"
+
+Vertex vertices[MAX_VERTICES];
+FaceDef facedefs[MAX_FACES];

@@ -1,0 +1,55 @@
+// The one model: the static tables `vertices` and `facedefs`, their capacities, the
+// statuses with which a load ends, and the view's fields through which everyone else
+// reaches the model (the tables carry no count of their own).
+#pragma once
+
+#include "platform/support/SupportDefs.h"
+
+struct Vertex {
+    float x;
+    float y;
+    float z;
+    int32 sx;  // projected position; the reader never writes these
+    int32 sy;
+};
+
+struct FaceDef {
+    int32 a;
+    int32 b;
+    int32 c;
+};
+
+constexpr int32 MAX_VERTICES = 3000;
+constexpr int32 MAX_FACES = 5000;
+
+// Zero at start, never freed or resized; a load rewrites the records it reads in place.
+extern Vertex vertices[MAX_VERTICES];
+extern FaceDef facedefs[MAX_FACES];
+
+// Load statuses, besides B_OK, B_ERROR (no "Vertices" in the text) and B_NO_INIT (the
+// file cannot be opened, is a directory, or cannot be read to its end).
+constexpr status_t NO_WIREFRAME_DATA = -9999991;  // vertices read, no face list
+constexpr status_t EMPTY_FILE = -9999992;         // the file has 0 bytes
+constexpr status_t MODEL_TOO_LARGE = -9999993;    // counts above the tables, or >= 2^31 bytes
+constexpr status_t MALFORMED_FILE = -9999994;     // cut short, or a coordinate not finite
+
+// The view's model fields, which a load writes on B_OK and NO_WIREFRAME_DATA only.
+// vertexTable and faceTable are set to `vertices` and `facedefs`.
+struct ModelFields {
+    int32& vertexCount;
+    int32& faceCount;
+    Vertex*& vertexTable;
+    FaceDef*& faceTable;
+    bool& wireframe;
+};
+
+// The same fields as plain values, for callers without a view (tools, tests).
+struct Model {
+    int32 vertexCount = 0;
+    int32 faceCount = 0;
+    Vertex* vertexTable = nullptr;
+    FaceDef* faceTable = nullptr;
+    bool wireframe = false;
+
+    ModelFields Fields() { return {vertexCount, faceCount, vertexTable, faceTable, wireframe}; }
+};
