@@ -4,6 +4,7 @@
 #include <string>
 
 #include "geometry/Alerts.h"
+#include "geometry/DefaultColors.h"
 #include "geometry/Reader.h"
 #include "geometry/Writer.h"
 #include "platform/app/AppDefs.h"
@@ -24,6 +25,7 @@
 #include "platform/tracker/FilePanel.h"
 #include "shell/DSlider.h"
 #include "view/DView.h"
+#include "view/StartValues.h"
 #include "view/ViewPulser.h"
 
 namespace {
@@ -32,15 +34,8 @@ constexpr uint32 kWindowFlags =
     B_NOT_RESIZABLE | B_WILL_ACCEPT_FIRST_CLICK | B_ASYNCHRONOUS_CONTROLS;
 constexpr uint32 kBoxFlags = B_WILL_DRAW | B_NAVIGABLE_JUMP | B_FRAME_EVENTS;
 
-// The packed values of the colour controls' default colours.
-constexpr int32 kDefaultColor1 = static_cast<int32>(0xFF00FF00u);  // magenta
-constexpr int32 kDefaultColor2 = static_cast<int32>(0xFFFFFF00u);  // white
-
 constexpr BPoint kColorControl1Origin(10.0f, 17.0f);
 constexpr BPoint kColorControl2Origin(10.0f, 75.0f);
-
-// The zoom slider's value v puts the viewer at 7936 - v.
-constexpr int32 kZoomBase = 7936;
 
 // Room the window keeps beside and below the view.
 constexpr float kViewWidthMargin = 310.0f;
@@ -149,7 +144,7 @@ Appwindow::Appwindow(BRect frame)
     zoomBox->SetLabel("Zoom");
     zoomSlider = new DSlider(BRect(10, 10, 280, 30), "", 256, 7592, "out", "in", 2,
                              new BMessage(ZOOM_CHANGED));
-    zoomSlider->SetValue(3968);
+    zoomSlider->SetValue(kStartZoomValue);
     zoomBox->AddChild(zoomSlider);
 
     BBox* rotationBox =
@@ -171,16 +166,7 @@ Appwindow::Appwindow(BRect frame)
     colorBox =
         new BBox(BRect(410, 170, 700, 304), "Color", B_FOLLOW_RIGHT | B_FOLLOW_TOP, kBoxFlags);
     colorBox->SetLabel("Color");
-    colorControl1 =
-        new BColorControl(kColorControl1Origin, B_CELLS_32x8, 0, "ColorControl1", nullptr, false);
-    colorControl2 =
-        new BColorControl(kColorControl2Origin, B_CELLS_32x8, 0, "ColorControl2", nullptr, false);
-    colorControl1->SetValue(rgb_color{255, 0, 255, 255});
-    colorControl2->SetValue(rgb_color{255, 255, 255, 255});
-    view->colorControl2 = colorControl2;
-    view->colorControl1 = colorControl1;
-    colorBox->AddChild(colorControl2);
-    colorBox->AddChild(colorControl1);
+    AddColorControls(kDefaultEndColor, kDefaultStartColor);
 
     top->AddChild(zoomBox);
     top->AddChild(rotationBox);
@@ -242,8 +228,15 @@ void Appwindow::MessageReceived(BMessage* message) {
                 *dirPath = path;
             }
             const status_t status = LoadFile(&ref);
-            if (status == B_OK || status == NO_WIREFRAME_DATA) {
+            const bool loaded = status == B_OK || status == NO_WIREFRAME_DATA;
+            // A refused file leaves the model that was on screen: it turns on
+            // and can be saved, as before. The thread waits while the alert is up.
+            const bool kept = !loaded && view->vertexCount > 0;
+            if (loaded || kept) {
                 StartViewPulser(view);
+            }
+            if (kept) {
+                saveItem->SetEnabled(true);
             }
             ShowLoadAlert(status);
             break;
@@ -275,8 +268,8 @@ void Appwindow::MessageReceived(BMessage* message) {
             view->phaseX = 0;
             view->phaseY = 0;
             view->moveObject = false;
-            view->centerX = 200;
-            view->centerY = 150;
+            view->centerX = view->BaseCenterX();
+            view->centerY = view->BaseCenterY();
             break;
         case MENU_FADE:
             fadeItem->SetMarked(!fadeItem->IsMarked());
@@ -320,24 +313,31 @@ void Appwindow::FrameResized(float newWidth, float newHeight) {
     view->ResizeTo(width, height);
     view->bitmapView->ResizeTo(width, height);
 
+    // The new controls take over the colours the user had.
     BColorControl* old2 = colorControl2;
     BColorControl* old1 = colorControl1;
     old2->RemoveSelf();
     old1->RemoveSelf();
+    AddColorControls(old1->ValueAsColor(), old2->ValueAsColor());
+    // Their colour dialogs, if open, close with them.
+    delete old2;
+    delete old1;
+    view->bitmap->Unlock();
+}
+
+void Appwindow::AddColorControls(rgb_color upper, rgb_color lower) {
     colorControl1 =
         new BColorControl(kColorControl1Origin, B_CELLS_32x8, 0, "ColorControl1", nullptr, false);
     colorControl2 =
         new BColorControl(kColorControl2Origin, B_CELLS_32x8, 0, "ColorControl2", nullptr, false);
-    colorControl1->SetValue(kDefaultColor1);
-    colorControl2->SetValue(kDefaultColor2);
+    colorControl1->SetValue(upper);
+    colorControl2->SetValue(lower);
+    // The lower control keeps step with Fade colors.
     colorControl2->SetEnabled(view->fadeColors);
     view->colorControl2 = colorControl2;
     view->colorControl1 = colorControl1;
-    delete old2;
-    delete old1;
     colorBox->AddChild(colorControl2);
     colorBox->AddChild(colorControl1);
-    view->bitmap->Unlock();
 }
 
 status_t Appwindow::LoadFile(entry_ref* ref) {

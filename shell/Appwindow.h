@@ -6,6 +6,7 @@
 
 #include "geometry/Reader.h"
 #include "platform/app/Window.h"
+#include "platform/raster/GraphicsDefs.h"
 #include "platform/raster/Rect.h"
 #include "platform/support/SupportDefs.h"
 
@@ -83,6 +84,10 @@ public:
 
 private:
     void OpenPanel(bool load);
+    // Makes both colour controls with these colours (upper: ColorControl1, the
+    // end of a fade; lower: ColorControl2, its start), hands them to the view
+    // and puts them in the Color box, the lower one first.
+    void AddColorControls(rgb_color upper, rgb_color lower);
     void ShowLoadAlert(status_t status);
 
     // What the last load's header declared, for the "Model too large" text.

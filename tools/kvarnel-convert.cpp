@@ -5,6 +5,7 @@
 #include <string>
 
 #include "geometry/Alerts.h"
+#include "geometry/DefaultColors.h"
 #include "geometry/Reader.h"
 #include "geometry/Writer.h"
 #include "platform/storage/Entry.h"
@@ -32,8 +33,8 @@ enum Exit { kWritten = 0, kRefused = 1, kUsageError = 2, kNotWritten = 3 };
 
 struct Options {
     bool fade = true;
-    rgb_color start = make_color(0xFF, 0xFF, 0xFF);
-    rgb_color end = make_color(0xFF, 0x00, 0xFF);
+    rgb_color start = kDefaultStartColor;
+    rgb_color end = kDefaultEndColor;
     bool verbose = false;
     const char* input = nullptr;
     const char* output = nullptr;

@@ -8,11 +8,9 @@
 #include "platform/raster/GraphicsDefs.h"
 #include "platform/raster/Point.h"
 #include "view/ColorFade.h"
+#include "view/StartValues.h"
 
 namespace {
-
-constexpr int32 kBaseX = 200;
-constexpr int32 kBaseY = 150;
 
 // Toward zero, as every conversion of the step. The reader hands over only
 // finite coordinates within -1..1, so the rotated values stay within +-444.
@@ -60,13 +58,13 @@ DView::DView(BRect frame)
       angleX(0.0f),
       angleZ(0.0f),
       angleY(0.0f),
-      centerX(kBaseX),
-      centerY(kBaseY),
+      centerX(kStartCenterX),
+      centerY(kStartCenterY),
       phaseX(0.0f),
       phaseY(0.0f),
       faceCount(0),
       vertexCount(0),
-      zoomDistance(3968) {
+      zoomDistance(kStartZoomDistance) {
     SetHighColor(0, 0, 0, 255);
     FillRect(frame, B_SOLID_HIGH);
     SetViewColor(B_TRANSPARENT_COLOR);
@@ -85,15 +83,26 @@ DView::~DView() {
     delete bitmap;
 }
 
+int32 DView::BaseCenterX() const {
+    // In the view's own coordinates, where the projected points are.
+    return ::BaseCenterX(static_cast<int32>(Bounds().right));
+}
+
+int32 DView::BaseCenterY() const {
+    return ::BaseCenterY(static_cast<int32>(Bounds().bottom));
+}
+
 void DView::Pulse() {
+    const int32 baseX = BaseCenterX();
+    const int32 baseY = BaseCenterY();
     if (moveObject) {
-        centerX = Trunc(kBaseX + 50.0 * std::sin(static_cast<double>(phaseX)));
-        centerY = Trunc(kBaseY + 40.0 * std::sin(static_cast<double>(phaseY)));
+        centerX = Trunc(baseX + 50.0 * std::sin(static_cast<double>(phaseX)));
+        centerY = Trunc(baseY + 40.0 * std::sin(static_cast<double>(phaseY)));
         phaseX = Wrapped(Single(static_cast<double>(phaseX) + 0.01));
         phaseY = Wrapped(Single(static_cast<double>(phaseY) + 0.013));
     } else {
-        centerX = kBaseX;
-        centerY = kBaseY;
+        centerX = baseX;
+        centerY = baseY;
     }
 
     angleX = Single(static_cast<double>(angleX) + xSlider->Value() / 400.0);

@@ -19,6 +19,11 @@ public:
     void Draw(BRect updateRect) override;
     void Pulse() override;
 
+    // The centre the model turns about, and wanders around, at the view's
+    // present size: (200, 150) at the start size, the middle of a larger view.
+    int32 BaseCenterX() const;
+    int32 BaseCenterY() const;
+
     // Public data: the window, the reader and the writer use the fields
     // directly. The window's lock guards them all.
     BBitmap* bitmap;

@@ -24,6 +24,7 @@ namespace {
 using shell_test::kPoints;
 using shell_test::kTetra;
 using shell_test::ReadBytes;
+using shell_test::RunCommand;
 using shell_test::ShellTest;
 
 // Waits, a few seconds at most, until the animation has turned the model.
@@ -41,21 +42,6 @@ bool Turns(Appwindow* window) {
         }
     }
     return false;
-}
-
-std::string RunCommand(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return out;
-    }
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        out.append(buffer, n);
-    }
-    pclose(pipe);
-    return out;
 }
 
 TEST_F(ShellTest, RoadOfAFileFromLoadToSave) {
@@ -152,16 +138,14 @@ TEST_F(ShellTest, EachLoadStatusHasItsAlertAndThreadState) {
         const std::string path = c.content ? Write(c.name, c.content) : dir + "/" + c.name;
         Load(path);
 
-        // The thread that turned the first model is gone in every case.
+        // The thread that turned the first model is gone in every case, and a
+        // new one turns the new model, or the one that stayed on screen.
         EXPECT_EQ(kill_thread(before), B_BAD_THREAD_ID);
-        if (c.turns) {
-            EXPECT_GT(ViewPulseThreadID, 0);
-            EXPECT_NE(ViewPulseThreadID, before);
-            EXPECT_TRUE(Turns(window));
-            EXPECT_TRUE(window->saveItem->IsEnabled());
-        } else {
-            EXPECT_EQ(ViewPulseThreadID, -1);
-            EXPECT_FALSE(window->saveItem->IsEnabled());
+        EXPECT_GT(ViewPulseThreadID, 0);
+        EXPECT_NE(ViewPulseThreadID, before);
+        EXPECT_TRUE(Turns(window));
+        EXPECT_TRUE(window->saveItem->IsEnabled());
+        if (!c.turns) {
             // The model on screen stays.
             EXPECT_EQ(window->view->vertexCount, 4);
             EXPECT_EQ(window->view->faceCount, 4);
@@ -179,9 +163,34 @@ TEST_F(ShellTest, EachLoadStatusHasItsAlertAndThreadState) {
         EXPECT_EQ(alert.buttons, std::vector<std::string>{"ok"});
         EXPECT_EQ(alert.type, B_WARNING_ALERT);
         EXPECT_EQ(alert.spacing, B_OFFSET_SPACING);
-        // A model without faces is already turning when its alert comes up.
-        EXPECT_EQ(responder.threadAtAlert.back() > 0, c.turns);
+        // The animation is already there when the alert comes up; it waits at
+        // the window's lock until the alert is answered.
+        EXPECT_GT(responder.threadAtAlert.back(), 0);
     }
+}
+
+TEST_F(ShellTest, RefusedFileWithNothingOnScreenStartsNothing) {
+    for (const char* content : {"", "Nothing to see here.\n"}) {
+        Load(Write("refused.asc", content));
+        EXPECT_EQ(ViewPulseThreadID, -1);
+        EXPECT_EQ(responder.threadAtAlert.back(), -1);
+        EXPECT_FALSE(window->saveItem->IsEnabled());
+        EXPECT_EQ(window->view->vertexCount, 0);
+    }
+}
+
+TEST_F(ShellTest, SaveAfterARefusedFileWritesTheModelOnScreen) {
+    const std::string model = Write("tetra.asc", kTetra);
+    Load(model);
+    Load(Write("empty.asc", ""));
+    ASSERT_TRUE(window->saveItem->IsEnabled());
+    // Chosen as the user would, through the item.
+    responder.TypeName(dir, "kept.tumblor");
+    ASSERT_EQ(window->saveItem->Invoke(), B_OK);
+    kvarnel_testing::ProcessEvents();
+    const std::string convert = std::string(KVARNEL_BINARY_DIR) + "/tools/kvarnel-convert";
+    EXPECT_EQ(ReadBytes(dir + "/kept.tumblor"),
+              RunCommand(convert + " '" + model + "' - 2>/dev/null"));
 }
 
 TEST_F(ShellTest, ModelWithoutFacesIsDrawnAsPoints) {

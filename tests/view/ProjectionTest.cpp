@@ -19,6 +19,8 @@ struct ProjectionCase {
     float angleXAfter = 0, angleYAfter = 0, angleZAfter = 0;
     int32 centerX = 200, centerY = 150;
     float phaseXAfter = 0, phaseYAfter = 0;
+    // The view's frame; the base centre is its middle.
+    BRect frame = BRect(0, 0, 400, 311);
 };
 
 const ProjectionCase kCases[] = {
@@ -164,6 +166,36 @@ const ProjectionCase kCases[] = {
      .sy = 150,
      .phaseXAfter = 1,
      .phaseYAfter = 2},
+    {.name = "largest view centres at (300, 295)",
+     .x = 1,
+     .y = 0,
+     .z = 0,
+     .sx = 366,
+     .sy = 295,
+     .centerX = 300,
+     .centerY = 295,
+     .frame = BRect(0, 0, 600, 601)},
+    {.name = "odd growth halves toward zero",
+     .x = 0,
+     .y = 0,
+     .z = 1,
+     .sx = 200,
+     .sy = 90,
+     .frame = BRect(0, 0, 401, 312)},
+    {.name = "wandering around the middle of a larger view",
+     .x = 1,
+     .y = 0,
+     .z = 0,
+     .move = true,
+     .phaseX = 1,
+     .phaseY = 1,
+     .sx = 353,
+     .sy = 253,
+     .centerX = 287,
+     .centerY = 253,
+     .phaseXAfter = 1.01f,
+     .phaseYAfter = 1.013f,
+     .frame = BRect(0, 0, 490, 451)},
 };
 
 }  // namespace
@@ -173,7 +205,7 @@ class ProjectionTest : public ViewFixture {};
 TEST_F(ProjectionTest, OneStepOverOneVertex) {
     for (const ProjectionCase& c : kCases) {
         SCOPED_TRACE(c.name);
-        MakeView(BRect(0, 0, 400, 311), c.sliderX, c.sliderY, c.sliderZ);
+        MakeView(c.frame, c.sliderX, c.sliderY, c.sliderZ);
         view->angleX = c.angleX;
         view->angleY = c.angleY;
         view->angleZ = c.angleZ;
