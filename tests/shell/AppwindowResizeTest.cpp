@@ -2,9 +2,6 @@
 // controls are replaced by fresh ones that keep the user's colours.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QColorDialog>
-#include <QWidget>
 #include <string>
 
 #include "platform/app/AppDefs.h"
@@ -13,6 +10,7 @@
 #include "platform/interface/ColorControl.h"
 #include "platform/interface/MenuBar.h"
 #include "platform/interface/MenuItem.h"
+#include "platform/testing/UserInput.h"
 #include "tests/shell/ShellFixture.h"
 
 namespace {
@@ -177,26 +175,17 @@ TEST_F(ShellTest, ZoomThenSaveWritesTheUsersColours) {
 }
 
 TEST_F(ShellTest, ColourDialogOfAReplacedControlCloses) {
-    auto openDialogs = [] {
-        int count = 0;
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (qobject_cast<QColorDialog*>(widget) != nullptr && widget->isVisible()) {
-                count++;
-            }
-        }
-        return count;
-    };
     for (bool upper : {false, true}) {
         SCOPED_TRACE(upper);
         OpenDialog(window, upper);
-        ASSERT_EQ(openDialogs(), 1);
+        ASSERT_EQ(kvarnel_testing::ShownColorDialogs(), 1);
         ZoomOnce(window);
-        EXPECT_EQ(openDialogs(), 0);
+        EXPECT_EQ(kvarnel_testing::ShownColorDialogs(), 0);
         // The new control opens a dialog of its own, which goes with it too.
         OpenDialog(window, upper);
-        EXPECT_EQ(openDialogs(), 1);
+        EXPECT_EQ(kvarnel_testing::ShownColorDialogs(), 1);
         ZoomOnce(window);
-        EXPECT_EQ(openDialogs(), 0);
+        EXPECT_EQ(kvarnel_testing::ShownColorDialogs(), 0);
     }
 }
 
