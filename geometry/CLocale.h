@@ -3,7 +3,7 @@
 
 #include <locale.h>
 
-namespace geometry_detail {
+namespace kvarnel_private {
 
 // The C locale, made once.
 inline locale_t CLocale() {
@@ -23,4 +23,4 @@ private:
     locale_t fPrevious;
 };
 
-}  // namespace geometry_detail
+}  // namespace kvarnel_private

@@ -9,7 +9,7 @@
 
 #include "geometry/CLocale.h"
 
-namespace geometry_detail {
+namespace kvarnel_private {
 
 namespace {
 
@@ -112,4 +112,4 @@ char* FormatFixed(double value, char* out) {
     return out + 6;
 }
 
-}  // namespace geometry_detail
+}  // namespace kvarnel_private

@@ -4,7 +4,7 @@
 
 #include "platform/support/SupportDefs.h"
 
-namespace geometry_detail {
+namespace kvarnel_private {
 
 // strtol(text, nullptr, 10), held to 32 bits the way a 32-bit long saturates.
 int32 ParseInteger(const char* text);
@@ -16,4 +16,4 @@ float ParseCoordinate(const char* text);
 // terminated). Room for 330 characters covers every double.
 char* FormatFixed(double value, char* out);
 
-}  // namespace geometry_detail
+}  // namespace kvarnel_private

@@ -30,7 +30,7 @@ FaceDef scratchFaces[MAX_FACES];
 constexpr int32 kWorkBufferSize = 256;
 constexpr off_t kLargestFile = INT32_MAX;
 
-using geometry_detail::Say;
+using kvarnel_private::Say;
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
@@ -64,11 +64,11 @@ void CopyToken(const BString& text, int32 start, int32 end, char (&buffer)[kWork
 }
 
 int32 ToInt32(const char* token) {
-    return geometry_detail::ParseInteger(token);
+    return kvarnel_private::ParseInteger(token);
 }
 
 float ToFloat(const char* token) {
-    return geometry_detail::ParseCoordinate(token);
+    return kvarnel_private::ParseCoordinate(token);
 }
 
 // Steps before the file's bytes are needed: Save off, no scale yet, no count yet.

@@ -4,7 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-namespace geometry_detail {
+namespace kvarnel_private {
 
 __attribute__((format(printf, 2, 3))) inline void Say(FILE* log, const char* format, ...) {
     if (log == nullptr)
@@ -15,4 +15,4 @@ __attribute__((format(printf, 2, 3))) inline void Say(FILE* log, const char* for
     va_end(args);
 }
 
-}  // namespace geometry_detail
+}  // namespace kvarnel_private

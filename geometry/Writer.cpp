@@ -17,7 +17,7 @@ namespace {
 // A vertex line of any six doubles fits.
 constexpr size_t kLineSize = 6 * 331 + 4;
 
-using geometry_detail::Say;
+using kvarnel_private::Say;
 
 __attribute__((format(printf, 3, 4))) bool Append(std::string* out, char (&line)[kLineSize],
                                                   const char* format, ...) {
@@ -55,7 +55,7 @@ status_t FormatPointList(int32 vertexCount, const Vertex* vertexTable, bool fade
         (vertexCount > 0 && vertexTable == nullptr)) {
         return B_BAD_VALUE;
     }
-    geometry_detail::ScopedCLocale numbers;
+    kvarnel_private::ScopedCLocale numbers;
     char line[kLineSize];
     if (!Append(out, line, "#N%i\n", vertexCount))
         return B_BAD_VALUE;
@@ -91,7 +91,7 @@ status_t FormatPointList(int32 vertexCount, const Vertex* vertexTable, bool fade
         for (int k = 0; k < 6; k++) {
             if (k > 0)
                 *end++ = ' ';
-            end = geometry_detail::FormatFixed(values[k], end);
+            end = kvarnel_private::FormatFixed(values[k], end);
         }
         *end++ = '\n';
         out->append(line, end - line);

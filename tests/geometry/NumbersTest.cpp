@@ -14,9 +14,9 @@
 
 namespace {
 
-using geometry_detail::FormatFixed;
-using geometry_detail::ParseCoordinate;
-using geometry_detail::ParseInteger;
+using kvarnel_private::FormatFixed;
+using kvarnel_private::ParseCoordinate;
+using kvarnel_private::ParseInteger;
 
 std::string Fixed(double value) {
     char buffer[400];
