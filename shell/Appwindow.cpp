@@ -1,7 +1,10 @@
 #include "shell/Appwindow.h"
 
+#include <strings.h>
+
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "geometry/Alerts.h"
 #include "geometry/DefaultColors.h"
@@ -58,6 +61,19 @@ public:
 private:
     BMenuItem* fItem;
 };
+
+// The open panel lists 3D Studio files first; the exporters write both cases.
+const std::vector<std::string> kOpenFilters = {"3D Studio ASCII files (*.asc *.ASC)",
+                                               "All files (*)"};
+
+// "knot.asc" becomes "knot.tumblor"; a name without the .asc ending keeps it whole.
+std::string SaveNameFor(const std::string& loaded) {
+    std::string stem = loaded;
+    const size_t dot = stem.rfind('.');
+    if (dot != std::string::npos && dot > 0 && strcasecmp(stem.c_str() + dot, ".asc") == 0)
+        stem.erase(dot);
+    return stem + ".tumblor";
+}
 
 BMenuItem* NewItem(const char* label, uint32 code, char shortcut) {
     return new BMenuItem(label, new BMessage(code), shortcut);
@@ -202,9 +218,42 @@ void Appwindow::OpenPanel(bool load) {
     // Without a home directory the path is empty; the panel then keeps its own start.
     const char* path = dirPath->Path();
     panel->SetPanelDirectory(path);
+    if (load)
+        panel->SetNameFilters(kOpenFilters);
+    else if (!loadedName.empty())
+        panel->SetSaveText(SaveNameFor(loadedName).c_str());
     printf(load ? "Pathname(load):  %s\n" : "Pathname(save):  %s\n", path ? path : "");
     fflush(stdout);
     panel->Show();
+}
+
+void Appwindow::OpenChosenFile(BMessage* message) {
+    delete panel;
+    panel = nullptr;
+    StopViewPulser();
+    entry_ref ref;
+    message->FindRef("refs", &ref);
+    entry->SetTo(&ref, true);
+    // dirPath keeps naming a directory even when the reference leads nowhere.
+    BPath path;
+    if (entry->GetPath(&path) == B_OK && path.GetParent(&path) == B_OK) {
+        *dirPath = path;
+    }
+    const status_t status = LoadFile(&ref);
+    const bool loaded = status == B_OK || status == NO_WIREFRAME_DATA;
+    // A refused file leaves the model that was on screen: it turns on
+    // and can be saved, as before. The thread waits while the alert is up.
+    const bool kept = !loaded && view->vertexCount > 0;
+    if (loaded) {
+        loadedName = ref.Name();
+    }
+    if (loaded || kept) {
+        StartViewPulser(view);
+    }
+    if (kept) {
+        saveItem->SetEnabled(true);
+    }
+    ShowLoadAlert(status);
 }
 
 void Appwindow::MessageReceived(BMessage* message) {
@@ -215,32 +264,17 @@ void Appwindow::MessageReceived(BMessage* message) {
         case MENU_SAVE:
             OpenPanel(false);
             break;
-        case FILE_OPEN: {
-            delete panel;
-            panel = nullptr;
-            StopViewPulser();
-            entry_ref ref;
-            message->FindRef("refs", &ref);
-            entry->SetTo(&ref, true);
-            // dirPath keeps naming a directory even when the reference leads nowhere.
-            BPath path;
-            if (entry->GetPath(&path) == B_OK && path.GetParent(&path) == B_OK) {
-                *dirPath = path;
-            }
-            const status_t status = LoadFile(&ref);
-            const bool loaded = status == B_OK || status == NO_WIREFRAME_DATA;
-            // A refused file leaves the model that was on screen: it turns on
-            // and can be saved, as before. The thread waits while the alert is up.
-            const bool kept = !loaded && view->vertexCount > 0;
-            if (loaded || kept) {
-                StartViewPulser(view);
-            }
-            if (kept) {
-                saveItem->SetEnabled(true);
-            }
-            ShowLoadAlert(status);
+        case FILE_OPEN:
+            OpenChosenFile(message);
             break;
-        }
+        case B_SIMPLE_DATA:
+            // Files dropped on the window load as if chosen in the open panel.
+            if (message->HasRef("refs")) {
+                OpenChosenFile(message);
+            } else {
+                BWindow::MessageReceived(message);
+            }
+            break;
         case FILE_SAVE: {
             delete panel;
             panel = nullptr;

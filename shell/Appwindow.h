@@ -4,6 +4,8 @@
 
 #include <sys/types.h>
 
+#include <string>
+
 #include "geometry/Reader.h"
 #include "platform/app/Window.h"
 #include "platform/raster/GraphicsDefs.h"
@@ -88,7 +90,13 @@ private:
     // end of a fade; lower: ColorControl2, its start), hands them to the view
     // and puts them in the Color box, the lower one first.
     void AddColorControls(rgb_color upper, rgb_color lower);
+    // A file chosen in the open panel, given on the command line or dropped on
+    // the window: the first entry_ref "refs" of the message.
+    void OpenChosenFile(BMessage* message);
     void ShowLoadAlert(status_t status);
+
+    // The name of the file last loaded with a model, for the save panel's proposal.
+    std::string loadedName;
 
     // What the last load's header declared, for the "Model too large" text.
     LoadCounts loadCounts;

@@ -1,10 +1,21 @@
+#include <cstdio>
+
 #include "platform/app/Application.h"
 #include "shell/Appwindow.h"
+#include "shell/CommandLine.h"
 
-int main() {
+int main(int argc, char** argv) {
+    const CommandLine line = ParseCommandLine(argc, argv);
+    if (const int status = AnswerWithoutWindow(line); status >= 0)
+        return status;
+
+    // The diagnostic lines reach a pipe or a log as they happen, not at exit.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     new BApplication("application/x-vnd.Kvarnel");
     // The window shows itself and belongs to the application from now on.
-    new Appwindow(kAppwindowFrame);
+    Appwindow* window = new Appwindow(kAppwindowFrame);
+    if (!line.file.empty())
+        OpenAtStart(window, line.file.c_str());
     be_app->Run();
     delete be_app;
     return 0;

@@ -1,16 +1,23 @@
 #include "platform/app/Window.h"
 
+#include <sys/stat.h>
+
 #include <QCloseEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QResizeEvent>
 #include <QTimer>
+#include <QUrl>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "platform/app/AppDefs.h"
 #include "platform/interface/View.h"
 #include "platform/private/QtBridge.h"
 #include "platform/private/WindowList.h"
+#include "platform/storage/Entry.h"
 #include "platform/support/Message.h"
 
 using namespace kvarnel_private;
@@ -90,6 +97,55 @@ void WindowWidget::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
+std::vector<std::string> DroppedFiles(const QMimeData* data) {
+    std::vector<std::string> files;
+    if (data == nullptr || !data->hasUrls())
+        return files;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile())
+            continue;
+        // QUrl::toLocalFile would turn bytes that are not UTF-8 into U+FFFD.
+        const std::string path =
+            QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString();
+        struct stat info;
+        if (path.empty() || (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)))
+            continue;
+        files.push_back(path);
+    }
+    return files;
+}
+
+void WindowWidget::dragEnterEvent(QDragEnterEvent* event) {
+    if (window != nullptr && !DroppedFiles(event->mimeData()).empty())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void WindowWidget::dragMoveEvent(QDragMoveEvent* event) {
+    if (window != nullptr && !DroppedFiles(event->mimeData()).empty())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void WindowWidget::dropEvent(QDropEvent* event) {
+    const std::vector<std::string> files = DroppedFiles(event->mimeData());
+    if (window == nullptr || files.empty()) {
+        event->ignore();
+        return;
+    }
+    BMessage message(B_SIMPLE_DATA);
+    for (const std::string& file : files) {
+        entry_ref ref(file.c_str());
+        message.AddRef("refs", &ref);
+    }
+    // Posted, not handled here: the drag source hears at once that the drop
+    // was taken, whatever the window then does with it (a modal alert, say).
+    window->PostMessage(&message);
+    event->acceptProposedAction();
+}
+
 }  // namespace kvarnel_private
 
 BWindow::BWindow(BRect frame, const char* title, window_type type, uint32 flags, uint32)
@@ -99,6 +155,7 @@ BWindow::BWindow(BRect frame, const char* title, window_type type, uint32 flags,
                             Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     fWidget->setWindowTitle(QString::fromUtf8(title ? title : ""));
     fWidget->setAttribute(Qt::WA_DeleteOnClose, false);
+    fWidget->setAcceptDrops(true);
     const int w = Pixels(frame.Width());
     const int h = Pixels(frame.Height());
     fBounds = BRect(0.0f, 0.0f, static_cast<float>(w - 1), static_cast<float>(h - 1));

@@ -8,6 +8,8 @@
 #include <QRect>
 #include <QWidget>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/support/SupportDefs.h"
 
@@ -15,6 +17,7 @@ class BHandler;
 class BLooper;
 class BMessage;
 class BWindow;
+class QMimeData;
 
 namespace kvarnel_private {
 
@@ -72,7 +75,17 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // Files dragged from a file manager: accepted when the drag holds at least
+    // one local file (not a folder), so the pointer shows it; a drop posts
+    // B_SIMPLE_DATA with their refs to the window. Anything else is refused.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 };
+
+// The local files (not folders) a drag carries, as paths in the file system's
+// own bytes, so that names that are not UTF-8 survive.
+std::vector<std::string> DroppedFiles(const QMimeData* data);
 
 // The looper whose event this is: the window of a widget (also through QObject
 // parents, so menus and dialogs count).

@@ -2,7 +2,11 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDropEvent>
 #include <QEventLoop>
+#include <QMimeData>
+#include <QUrl>
+#include <QWidget>
 
 namespace kvarnel_testing {
 
@@ -45,7 +49,8 @@ bool Responder::AlertShown(const BAlert& alert, int32* button) {
 }
 
 void Responder::PanelShown(BFilePanel& panel) {
-    fPanels.push_back({panel.PanelMode(), panel.PanelDirectory()});
+    fPanels.push_back(
+        {panel.PanelMode(), panel.PanelDirectory(), panel.NameFilters(), panel.SaveText()});
     if (fPanelAnswers.empty())
         return;
     PanelAnswer answer = std::move(fPanelAnswers.front());
@@ -65,6 +70,30 @@ void Responder::PanelShown(BFilePanel& panel) {
             panel.Cancel();
             break;
     }
+}
+
+bool DragOnto(BWindow* window, const std::vector<std::string>& uris, const std::string& text,
+              bool drop) {
+    QWidget* widget = window->Widget();
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const std::string& uri : uris)
+        urls << QUrl::fromEncoded(QByteArray::fromStdString(uri));
+    if (!urls.isEmpty())
+        data.setUrls(urls);
+    if (!text.empty())
+        data.setText(QString::fromStdString(text));
+    const QPoint middle = widget->rect().center();
+    QDragEnterEvent enter(middle, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &enter);
+    QDragMoveEvent move(middle, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+    const bool accepted = enter.isAccepted() && move.isAccepted();
+    if (accepted && drop) {
+        QDropEvent dropped(QPointF(middle), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &dropped);
+    }
+    return accepted;
 }
 
 void ProcessEvents() {

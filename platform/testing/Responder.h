@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/app/Window.h"
 #include "platform/interface/Alert.h"
 #include "platform/interface/ShowHook.h"
 #include "platform/tracker/FilePanel.h"
@@ -28,6 +29,8 @@ struct AlertSeen {
 struct PanelSeen {
     file_panel_mode mode;
     std::string directory;
+    std::vector<std::string> nameFilters;
+    std::string saveText;
 };
 
 class Responder : public kvarnel_private::ShowHook {
@@ -66,6 +69,13 @@ private:
     std::vector<AlertSeen> fAlerts;
     std::vector<PanelSeen> fPanels;
 };
+
+// Drags onto the middle of the window what a file manager or a browser would:
+// these URIs ("file:///tmp/a.asc", percent-encoded) and, when not empty, plain
+// text. Returns whether the window accepts the drag, which is what the pointer
+// shows; when it does and drop is set, the data is dropped there.
+bool DragOnto(BWindow* window, const std::vector<std::string>& uris, const std::string& text = {},
+              bool drop = true);
 
 // Delivers everything posted so far, and what that posts in turn, on the
 // calling (main) thread. Never sleeps.

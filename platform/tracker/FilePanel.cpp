@@ -58,6 +58,15 @@ void BFilePanel::Show() {
 void BFilePanel::ShowDialog() {
     MakeDialog();
     fDialog->setDirectory(QString::fromStdString(fDirectory));
+    if (fMode == B_OPEN_PANEL && !fNameFilters.empty()) {
+        QStringList filters;
+        for (const std::string& f : fNameFilters)
+            filters << QString::fromStdString(f);
+        fDialog->setNameFilters(filters);
+        fDialog->selectNameFilter(filters.first());
+    }
+    if (fMode == B_SAVE_PANEL && !fSaveText.empty())
+        fDialog->selectFile(QString::fromStdString(fSaveText));
     fDialog->show();
 }
 
@@ -130,6 +139,14 @@ void BFilePanel::SetPanelDirectory(const char* path) {
     fDirectory = path;
     if (fDialog != nullptr)
         fDialog->setDirectory(QString::fromUtf8(path));
+}
+
+void BFilePanel::SetNameFilters(std::vector<std::string> filters) {
+    fNameFilters = std::move(filters);
+}
+
+void BFilePanel::SetSaveText(const char* text) {
+    fSaveText = text != nullptr ? text : "";
 }
 
 void BFilePanel::ChooseFiles(const char* const* paths, int32 count) {

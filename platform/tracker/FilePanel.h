@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/app/Messenger.h"
 #include "platform/support/SupportDefs.h"
@@ -49,6 +50,14 @@ public:
     // The directory the panel shows, as a path.
     const char* PanelDirectory() const { return fDirectory.c_str(); }
     bool AllowsMultipleSelection() const { return fMultiple; }
+    // Open panel: the name filters the user can pick from, each a label with
+    // its patterns in parentheses ("Text files (*.txt *.TXT)"); the first is
+    // chosen at the start. None lists every file.
+    void SetNameFilters(std::vector<std::string> filters);
+    const std::vector<std::string>& NameFilters() const { return fNameFilters; }
+    // Save panel: the name it proposes.
+    void SetSaveText(const char* text);
+    const char* SaveText() const { return fSaveText.c_str(); }
     bool HidesWhenDone() const { return fHideWhenDone; }
 
     // What the user does, also reachable from the test hook. Each sends its
@@ -76,6 +85,8 @@ private:
     std::string fDirectory;
     bool fMultiple;
     bool fHideWhenDone;
+    std::vector<std::string> fNameFilters;
+    std::string fSaveText;
     bool fShowing = false;
     QFileDialog* fDialog = nullptr;
 };

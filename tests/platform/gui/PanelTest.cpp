@@ -209,3 +209,30 @@ TEST_F(PanelTest, SingleSelectionSendsOneRef) {
 }
 
 }  // namespace
+
+TEST_F(PanelTest, RealDialogOffersTheFiltersAndProposesTheName) {
+    const std::vector<std::string> filters = {"Models (*.asc *.ASC)", "All files (*)"};
+    BFilePanel* open = Panel(B_OPEN_PANEL, kFileOpen);
+    open->SetPanelDirectory(dir.c_str());
+    open->SetNameFilters(filters);
+    open->Show();
+    ASSERT_NE(open->Dialog(), nullptr);
+    EXPECT_EQ(open->Dialog()->nameFilters(),
+              (QStringList{"Models (*.asc *.ASC)", "All files (*)"}));
+    EXPECT_EQ(open->Dialog()->selectedNameFilter(), "Models (*.asc *.ASC)");
+
+    BFilePanel* save = Panel(B_SAVE_PANEL, kFileSave);
+    save->SetPanelDirectory(dir.c_str());
+    save->SetSaveText("model.tumblor");
+    save->Show();
+    ASSERT_NE(save->Dialog(), nullptr);
+    // Accepting at once saves under the proposed name.
+    static_cast<QDialog*>(save->Dialog())->accept();
+    ProcessEvents();
+    ASSERT_GE(window->replies.size(), 1u);
+    EXPECT_EQ(window->replies[0].what, kFileSave);
+    EXPECT_EQ(window->replies[0].directory, dir);
+    EXPECT_EQ(window->replies[0].name, "model.tumblor");
+    delete open;
+    delete save;
+}
