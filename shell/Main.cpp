@@ -8,6 +8,13 @@ int main(int argc, char** argv) {
     const CommandLine line = ParseCommandLine(argc, argv);
     if (const int status = AnswerWithoutWindow(line); status >= 0)
         return status;
+    // Qt would abort without a display; say so in one line instead.
+    if (!DisplayAvailable()) {
+        std::fputs(
+            "kvarnel: no display to show the window on (kvarnel-convert converts without one)\n",
+            stderr);
+        return 1;
+    }
 
     // The diagnostic lines reach a pipe or a log as they happen, not at exit.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);

@@ -2,6 +2,9 @@
 
 #include <strings.h>
 
+#include <cstdlib>
+#include <cstring>
+
 #include <QCoreApplication>
 
 #include "platform/app/AppDefs.h"
@@ -26,6 +29,19 @@ void DeleteWindows() {
 }
 
 }  // namespace
+
+bool DisplayAvailable() {
+    auto named = [](const char* variable) {
+        const char* value = std::getenv(variable);
+        return value != nullptr && value[0] != '\0';
+    };
+    if (named("DISPLAY") || named("WAYLAND_DISPLAY"))
+        return true;
+    // A platform chosen by hand that is not one of the two display servers.
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    return platform != nullptr && platform[0] != '\0' && std::strncmp(platform, "xcb", 3) != 0 &&
+           std::strncmp(platform, "wayland", 7) != 0;
+}
 
 BApplication::BApplication(const char* signature) : BApplication(signature, nullptr) {}
 

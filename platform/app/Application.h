@@ -43,3 +43,9 @@ private:
 };
 
 extern BApplication* be_app;
+
+// True when there is somewhere to show windows: the environment names an X11 or
+// a Wayland display, or QT_QPA_PLATFORM picks a platform that needs neither
+// (offscreen, vnc, ...). Without one an application object cannot be made; ask
+// before making it.
+bool DisplayAvailable();
