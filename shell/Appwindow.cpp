@@ -40,6 +40,10 @@ constexpr uint32 kBoxFlags = B_WILL_DRAW | B_NAVIGABLE_JUMP | B_FRAME_EVENTS;
 constexpr BPoint kColorControl1Origin(10.0f, 17.0f);
 constexpr BPoint kColorControl2Origin(10.0f, 75.0f);
 
+// The zoom slider's range: the viewer from 7680 away to 344.
+constexpr int32 kZoomMinimum = 256;
+constexpr int32 kZoomMaximum = 7592;
+
 // Room the window keeps beside and below the view.
 constexpr float kViewWidthMargin = 310.0f;
 constexpr float kViewHeightMargin = 19.0f;
@@ -158,9 +162,11 @@ Appwindow::Appwindow(BRect frame)
     BBox* zoomBox =
         new BBox(BRect(410, 10, 700, 80), "Zoom", B_FOLLOW_RIGHT | B_FOLLOW_TOP, kBoxFlags);
     zoomBox->SetLabel("Zoom");
-    zoomSlider = new DSlider(BRect(10, 10, 280, 30), "", 256, 7592, "out", "in", 2,
+    zoomSlider = new DSlider(BRect(10, 10, 280, 30), "", kZoomMinimum, kZoomMaximum, "out", "in", 2,
                              new BMessage(ZOOM_CHANGED));
     zoomSlider->SetValue(kStartZoomValue);
+    // One arrow key or wheel notch moves the thumb a few pixels, not a 29th of one.
+    zoomSlider->SetKeyIncrementValue((kZoomMaximum - kZoomMinimum) / 100);
     zoomBox->AddChild(zoomSlider);
 
     BBox* rotationBox =
@@ -350,9 +356,15 @@ void Appwindow::FrameResized(float newWidth, float newHeight) {
     // The new controls take over the colours the user had.
     BColorControl* old2 = colorControl2;
     BColorControl* old1 = colorControl1;
+    const bool focus1 = old1->IsFocus();
+    const bool focus2 = old2->IsFocus();
     old2->RemoveSelf();
     old1->RemoveSelf();
     AddColorControls(old1->ValueAsColor(), old2->ValueAsColor());
+    // And the keyboard focus, when one of them had it.
+    if (focus1 || focus2) {
+        (focus1 ? colorControl1 : colorControl2)->MakeFocus();
+    }
     // Their colour dialogs, if open, close with them.
     delete old2;
     delete old1;

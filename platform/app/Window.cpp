@@ -92,6 +92,34 @@ void WindowWidget::closeEvent(QCloseEvent* event) {
         window->Quit();
 }
 
+bool WindowWidget::focusNextPrevChild(bool next) {
+    std::vector<QWidget*> chain;
+    for (QWidget* w : findChildren<QWidget*>()) {
+        // Not the dialogs that belong to the window: they are windows of their own.
+        if (w->window() == this && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
+            w->isVisibleTo(this))
+            chain.push_back(w);
+    }
+    if (chain.empty())
+        return false;
+    auto place = [this](const QWidget* w) { return w->mapTo(this, QPoint(0, 0)); };
+    std::stable_sort(chain.begin(), chain.end(), [&](const QWidget* a, const QWidget* b) {
+        const QPoint pa = place(a);
+        const QPoint pb = place(b);
+        return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+    });
+    auto at = std::find(chain.begin(), chain.end(), focusWidget());
+    size_t index;
+    if (at == chain.end())
+        index = next ? 0 : chain.size() - 1;
+    else if (next)
+        index = (static_cast<size_t>(at - chain.begin()) + 1) % chain.size();
+    else
+        index = (static_cast<size_t>(at - chain.begin()) + chain.size() - 1) % chain.size();
+    chain[index]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
 void WindowWidget::changeEvent(QEvent* event) {
     // Maximise is handled where the platform reports it, in ZoomFilter.
     QWidget::changeEvent(event);
@@ -195,6 +223,10 @@ void BWindow::Quit() {
 }
 
 void BWindow::Show() {
+    // No control takes the keyboard focus by itself: a stray key would change it.
+    // The window holds it until the user clicks a control or presses Tab.
+    if (fWidget->focusWidget() == nullptr)
+        fWidget->setFocus(Qt::OtherFocusReason);
     fWidget->show();
 }
 

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QFont>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QObject>
@@ -23,6 +24,11 @@ constexpr float kDefaultCellHeight = 6.75f;
 constexpr int kMinWidth = 120;
 constexpr int kMinHeight = 36;
 constexpr int kRampGap = 3;
+// Pixels at each end of a ramp that give its end value: the marker, three
+// pixels wide, then still leaves the end's own colour in sight.
+constexpr int kRampEnd = 2;
+// The keyboard focus, as the sliders show it.
+const QColor kNavigationColor(0, 0, 229);
 
 int Columns(color_control_layout layout) {
     switch (layout) {
@@ -74,14 +80,33 @@ public:
     explicit ColorControlFilter(BColorControl* control) : fControl(control) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::MouseButtonDblClick && fControl->IsEnabled()) {
-            const QPointF pos = static_cast<QMouseEvent*>(event)->position();
-            const BRect bounds = fControl->Bounds();
-            // The swatch is the square-ish part left of the ramps.
-            if (pos.x() < (bounds.Height() + 1) * 0.75 && pos.y() <= bounds.Height()) {
-                fControl->OpenColorDialog();
-                return true;
+        switch (event->type()) {
+            case QEvent::MouseButtonDblClick:
+                if (fControl->IsEnabled()) {
+                    const QPointF pos = static_cast<QMouseEvent*>(event)->position();
+                    const BRect bounds = fControl->Bounds();
+                    // The swatch is the square-ish part left of the ramps.
+                    if (pos.x() < (bounds.Height() + 1) * 0.75 && pos.y() <= bounds.Height()) {
+                        fControl->OpenColorDialog();
+                        return true;
+                    }
+                }
+                break;
+            case QEvent::KeyPress: {
+                auto* key = static_cast<QKeyEvent*>(event);
+                // Menu shortcuts stay the menus'.
+                if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+                    fControl->KeyDown(key->key())) {
+                    return true;
+                }
+                break;
             }
+            case QEvent::FocusIn:
+            case QEvent::FocusOut:
+                fControl->Invalidate();
+                break;
+            default:
+                break;
         }
         return QObject::eventFilter(watched, event);
     }
@@ -103,6 +128,7 @@ BColorControl::BColorControl(BPoint leftTop, color_control_layout layout, float 
       fLayout(layout),
       fCellSize(cellSize) {
     if (QWidget* widget = Widget()) {
+        widget->setFocusPolicy(Qt::StrongFocus);
         fEventFilter = new ColorControlFilter(this);
         widget->installEventFilter(fEventFilter);
     }
@@ -152,6 +178,11 @@ BColorControl::Geometry BColorControl::ComputeGeometry() const {
     return g;
 }
 
+BRect BColorControl::RampFrame(int32 channel) const {
+    const QRect r = ComputeGeometry().ramps[std::clamp<int32>(channel, 0, 2)];
+    return BRect(r.left(), r.top(), r.right(), r.bottom());
+}
+
 int BColorControl::RampAt(BPoint where) const {
     const Geometry g = ComputeGeometry();
     for (int i = 0; i < 3; i++) {
@@ -170,7 +201,9 @@ void BColorControl::TrackTo(BPoint where) {
         return;
     }
     const QRect r = ComputeGeometry().ramps[fTrackedRamp];
-    const double fraction = (static_cast<double>(where.x) - r.left()) / (r.width() - 1);
+    const int first = r.left() + kRampEnd;
+    const int last = std::max(first + 1, r.right() - kRampEnd);
+    const double fraction = (static_cast<double>(where.x) - first) / (last - first);
     const int channel = static_cast<int>(std::lround(std::clamp(fraction, 0.0, 1.0) * 255.0));
     rgb_color color = ValueAsColor();
     SetChannel(color, fTrackedRamp, static_cast<uint8>(channel));
@@ -190,7 +223,50 @@ void BColorControl::MouseDown(BPoint where) {
         return;
     }
     fTrackedRamp = RampAt(where);
+    if (fTrackedRamp >= 0) {
+        fKeyChannel = fTrackedRamp;
+        Invalidate();
+    }
     TrackTo(where);
+}
+
+bool BColorControl::KeyDown(int qtKey) {
+    if (!IsEnabled()) {
+        return false;
+    }
+    rgb_color color = ValueAsColor();
+    const int value = Channel(color, fKeyChannel);
+    int next = value;
+    switch (qtKey) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            fKeyChannel = std::clamp<int32>(fKeyChannel + (qtKey == Qt::Key_Up ? -1 : 1), 0, 2);
+            Invalidate();
+            return true;
+        case Qt::Key_Left:
+            next = value - 1;
+            break;
+        case Qt::Key_Right:
+            next = value + 1;
+            break;
+        case Qt::Key_PageDown:
+            next = value - 16;
+            break;
+        case Qt::Key_PageUp:
+            next = value + 16;
+            break;
+        case Qt::Key_Home:
+            next = 0;
+            break;
+        case Qt::Key_End:
+            next = 255;
+            break;
+        default:
+            return false;
+    }
+    SetChannel(color, fKeyChannel, static_cast<uint8>(std::clamp(next, 0, 255)));
+    SetByUser(color);
+    return true;
 }
 
 void BColorControl::MouseMoved(BPoint where, uint32 /*buttons*/) {
@@ -236,6 +312,8 @@ void BColorControl::Draw(BRect /*updateRect*/) {
     const bool enabled = IsEnabled();
     auto shade = [enabled](QColor c) { return enabled ? c : Dimmed(c); };
     const rgb_color color = ValueAsColor();
+    const QWidget* widget = Widget();
+    const bool focused = enabled && widget != nullptr && widget->hasFocus();
 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, false);
@@ -266,9 +344,16 @@ void BColorControl::Draw(BRect /*updateRect*/) {
         painter->drawRect(r.adjusted(-1, -1, 0, 0));
 
         // The marker: a black line in a white one, visible on any colour.
-        const int x = r.left() + (Channel(color, i) * (r.width() - 1) + 127) / 255;
+        const int first = r.left() + kRampEnd;
+        const int last = std::max(first + 1, r.right() - kRampEnd);
+        const int x = first + (Channel(color, i) * (last - first) + 127) / 255;
         painter->fillRect(QRect(x - 1, r.top(), 3, r.height()), shade(Qt::white));
         painter->fillRect(QRect(x, r.top(), 1, r.height()), shade(Qt::black));
+
+        if (i == fKeyChannel && focused) {
+            painter->setPen(kNavigationColor);
+            painter->drawRect(r.adjusted(-2, -2, 1, 1));
+        }
 
         const QRect text(g.textLeft, r.top(), static_cast<int>(Bounds().Width()) + 1 - g.textLeft,
                          r.height());

@@ -46,6 +46,18 @@ public:
     // Opens the colour dialog that a double click on the swatch opens.
     void OpenColorDialog();
 
+    // The ramp of a channel (0 red, 1 green, 2 blue) in the control's
+    // coordinates. A press within two pixels of its left end gives 0, within two
+    // of its right end 255, so the marker never hides an end.
+    BRect RampFrame(int32 channel) const;
+
+    // With B_NAVIGABLE the control takes the keyboard focus when clicked or
+    // tabbed to; then Up and Down choose the channel (the one last clicked, at
+    // first red), Left and Right change it by 1, Page Up and Page Down by 16,
+    // Home and End go to 0 and 255. The focused channel's ramp is framed in the
+    // navigation colour.
+    int32 KeyChannel() const { return fKeyChannel; }
+
 private:
     struct Geometry;
     Geometry ComputeGeometry() const;
@@ -53,9 +65,13 @@ private:
     int RampAt(BPoint where) const;
     void TrackTo(BPoint where);
     void SetByUser(rgb_color color);
+    friend class ColorControlFilter;
+    // True when the key was one of the control's.
+    bool KeyDown(int qtKey);
 
     color_control_layout fLayout;
     float fCellSize;
     int fTrackedRamp = -1;
+    int32 fKeyChannel = 0;
     QObject* fEventFilter = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "platform/interface/Control.h"
 
 #include <QFont>
+#include <QWidget>
 
 #include "platform/app/Messenger.h"
 #include "platform/app/Window.h"
@@ -50,6 +51,10 @@ void BControl::SetEnabled(bool enabled) {
         return;
     }
     fEnabled = enabled;
+    // A disabled control takes no keyboard focus either; one that has it gives it up.
+    if (QWidget* widget = Widget()) {
+        widget->setEnabled(enabled);
+    }
     Invalidate();
 }
 

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPainter>
 #include <QPolygon>
+#include <QWheelEvent>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -63,6 +64,11 @@ public:
                 }
                 break;
             }
+            case QEvent::Wheel: {
+                const QPoint delta = static_cast<QWheelEvent*>(event)->angleDelta();
+                fSlider->WheelTurned(delta.y() != 0 ? delta.y() : delta.x());
+                return true;
+            }
             case QEvent::FocusIn:
             case QEvent::FocusOut:
                 fSlider->Invalidate();
@@ -98,8 +104,10 @@ BSlider::BSlider(BRect frame, const char* name, const char* label, BMessage* mes
       fMaxValue(std::max(minValue, maxValue)),
       fStyle(thumbType) {
     SetValueNoUpdate(fMinValue);
-    if (QWidget* widget = Widget(); widget && (flags & B_NAVIGABLE)) {
-        widget->setFocusPolicy(Qt::StrongFocus);
+    if (QWidget* widget = Widget()) {
+        if (flags & B_NAVIGABLE)
+            widget->setFocusPolicy(Qt::StrongFocus);
+        // Keys reach only a slider that can take the focus; the wheel any slider.
         fKeyFilter = new SliderKeyFilter(this);
         widget->installEventFilter(fKeyFilter);
     }
@@ -139,6 +147,10 @@ void BSlider::SetHashMarks(hash_mark_location where) {
 void BSlider::SetHashMarkCount(int32 count) {
     fHashMarkCount = std::max<int32>(count, 0);
     Invalidate();
+}
+
+void BSlider::SetKeyIncrementValue(int32 increment) {
+    fKeyIncrement = std::max<int32>(increment, 1);
 }
 
 void BSlider::SetBarColor(rgb_color color) {
@@ -286,15 +298,15 @@ void BSlider::KeyDown(int qtKey) {
         return;
     }
     const int64 value = Value();
-    const int64 page = std::max<int64>(1, (static_cast<int64>(fMaxValue) - fMinValue) / 10);
+    const int64 page = std::max<int64>(1, (static_cast<int64>(fMaxValue) - fMinValue) / 20);
     switch (qtKey) {
         case Qt::Key_Left:
         case Qt::Key_Down:
-            StepTo(value - 1);
+            StepTo(value - fKeyIncrement);
             break;
         case Qt::Key_Right:
         case Qt::Key_Up:
-            StepTo(value + 1);
+            StepTo(value + fKeyIncrement);
             break;
         case Qt::Key_PageDown:
             StepTo(value - page);
@@ -311,6 +323,16 @@ void BSlider::KeyDown(int qtKey) {
         default:
             break;
     }
+}
+
+void BSlider::WheelTurned(int delta) {
+    if (!IsEnabled())
+        return;
+    fWheelRest += delta;
+    const int notches = fWheelRest / 120;
+    fWheelRest -= notches * 120;
+    if (notches != 0)
+        StepTo(static_cast<int64>(Value()) + static_cast<int64>(notches) * fKeyIncrement);
 }
 
 void BSlider::MouseDown(BPoint where) {
@@ -426,13 +448,19 @@ void BSlider::Draw(BRect /*updateRect*/) {
                           thumb.bottom() - 1);
         painter->drawLine(thumb.right() - 1, thumb.top() + 2, thumb.right() - 1,
                           thumb.bottom() - 1);
+        // The keyboard focus: the thumb in the navigation colour, two pixels strong.
         const QWidget* widget = Widget();
-        if (widget && widget->hasFocus() && enabled) {
-            painter->setPen(QColor(0, 0, 229));
+        const bool focused = widget && widget->hasFocus() && enabled;
+        const QColor navigation(0, 0, 229);
+        if (focused) {
+            painter->setPen(navigation);
         }
         painter->drawLine(thumbX, thumb.top() + 3, thumbX, thumb.bottom() - 3);
-        painter->setPen(shade(QColor(64, 64, 64)));
+        painter->setPen(focused ? navigation : shade(QColor(64, 64, 64)));
         painter->drawRect(thumb.adjusted(0, 0, -1, -1));
+        if (focused) {
+            painter->drawRect(thumb.adjusted(1, 1, -2, -2));
+        }
     }
 
     // Limit labels under the bar.

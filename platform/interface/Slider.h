@@ -46,6 +46,10 @@ public:
     void SetHashMarkCount(int32 count);
     int32 HashMarkCount() const { return fHashMarkCount; }
 
+    // What an arrow key and a notch of the mouse wheel move the value by; 1 at first.
+    void SetKeyIncrementValue(int32 increment);
+    int32 KeyIncrementValue() const { return fKeyIncrement; }
+
     void SetBarColor(rgb_color color);
     rgb_color BarColor() const { return fBarColor; }
     // With use, the bar between the minimum end and the thumb takes the fill
@@ -90,10 +94,14 @@ private:
     int32 ValueForX(float x) const;
     void TrackTo(float x);
     void RefreshText();
-    // With B_NAVIGABLE the slider takes the keyboard focus when clicked: the
-    // arrow keys step by one, Page Up and Page Down by a tenth of the range,
-    // Home and End go to the ends, each step sent as the user's change.
+    // With B_NAVIGABLE the slider takes the keyboard focus when clicked or
+    // tabbed to: the arrow keys step by the key increment, Page Up and Page Down
+    // by a twentieth of the range, Home and End go to the ends, each step sent
+    // as the user's change.
     void KeyDown(int qtKey);
+    // The mouse wheel, in eighths of a degree (a notch is 120): a key increment
+    // per notch, up or right to the maximum. Parts of a notch add up.
+    void WheelTurned(int delta);
     void StepTo(int64 value);
 
     int32 fMinValue;
@@ -111,5 +119,7 @@ private:
     bool fTextShown = false;
     bool fDrawnOnce = false;
     bool fTracking = false;
+    int32 fKeyIncrement = 1;
+    int fWheelRest = 0;
     QObject* fKeyFilter = nullptr;
 };

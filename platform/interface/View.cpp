@@ -221,6 +221,18 @@ void BView::ResizeTo(float width, float height) {
         FrameResized(fFrame.Width(), fFrame.Height());
 }
 
+void BView::MakeFocus(bool focus) {
+    if (focus)
+        fWidget->setFocus(Qt::OtherFocusReason);
+    else if (IsFocus())
+        fWidget->clearFocus();
+}
+
+bool BView::IsFocus() const {
+    const QWidget* window = fWidget->window();
+    return window != nullptr && window->focusWidget() == fWidget;
+}
+
 void BView::MoveTo(float x, float y) {
     fFrame.OffsetTo(x, y);
     SyncWidgetGeometry();

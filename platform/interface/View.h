@@ -65,6 +65,11 @@ public:
     virtual void MouseUp(BPoint where);
     virtual void MouseMoved(BPoint where, uint32 buttons);
 
+    // The keyboard focus: MakeFocus gives it to the view (or takes it away, for
+    // false); it reaches the view when its window is the active one.
+    void MakeFocus(bool focus = true);
+    bool IsFocus() const;
+
     // Geometry. ResizeTo and ResizeBy move the children by their resizing modes.
     BRect Frame() const { return fFrame; }
     BRect Bounds() const { return BRect(0.0f, 0.0f, fFrame.Width(), fFrame.Height()); }

@@ -75,6 +75,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // Tab and Shift+Tab: through the controls that take the keyboard focus, in
+    // reading order (top to bottom, then left to right), round and round.
+    bool focusNextPrevChild(bool next) override;
     // Files dragged from a file manager: accepted when the drag holds at least
     // one local file (not a folder), so the pointer shows it; a drop posts
     // B_SIMPLE_DATA with their refs to the window. Anything else is refused.

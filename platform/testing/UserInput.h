@@ -1,7 +1,6 @@
 // What a person does at the keyboard and the mouse, and what they then see, for
-// tests: keys and the wheel delivered to a view as the platform would, the
-// keyboard focus, the close box, and the dialogs on screen. Main thread; never
-// sleeps.
+// tests: keys and the wheel delivered as the platform would, the keyboard focus,
+// the close box, and the dialogs on screen. Main thread; never sleeps.
 #pragma once
 
 #include "platform/support/SupportDefs.h"
@@ -10,6 +9,32 @@ class BView;
 class BWindow;
 
 namespace kvarnel_testing {
+
+enum class Key {
+    kTab,
+    kShiftTab,
+    kLeft,
+    kRight,
+    kUp,
+    kDown,
+    kPageUp,
+    kPageDown,
+    kHome,
+    kEnd,
+    kCtrlQ,
+};
+
+// Makes the window the active one, as a click on its title bar does.
+void Activate(BWindow* window);
+// The view that has the keyboard focus in the window; null when none has.
+BView* FocusedView(const BWindow* window);
+// A key pressed while the window is the active one: it goes to the focused
+// view, or to the window itself when no view has the focus.
+void PressKey(BWindow* window, Key key);
+// Notches of the mouse wheel over the view, away from the user when positive.
+void TurnWheel(BView* view, int notches);
+// The close box of the window's title bar.
+void PressCloseBox(BWindow* window);
 
 // Colour dialogs open now.
 int32 ShownColorDialogs();

@@ -6,6 +6,7 @@
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
 #include <vector>
@@ -49,6 +50,16 @@ protected:
     void TearDown() override {
         window->Lock();
         window->Quit();
+    }
+    // A control that sends kColor, at magenta, in the shown window.
+    BColorControl* ShowMagentaPicker() {
+        auto* control =
+            new BColorControl(BPoint(10, 10), B_CELLS_32x8, 0, "picker", new BMessage(kColor));
+        control->SetValue(make_color(255, 0, 255));
+        window->AddChild(control);
+        window->Show();
+        ProcessEvents();
+        return control;
     }
     BApplication app{"application/x-vnd.Kvarnel-colorcontrol-test"};
     RecordingWindow* window = nullptr;
@@ -105,12 +116,7 @@ TEST_F(ColorControlTest, TwoControlsFitTheColorBox) {
 }
 
 TEST_F(ColorControlTest, ClickingAndDraggingARampSetsThatChannel) {
-    auto* control =
-        new BColorControl(BPoint(10, 10), B_CELLS_32x8, 0, "picker", new BMessage(kColor));
-    control->SetValue(make_color(255, 0, 255));
-    window->AddChild(control);
-    window->Show();
-    ProcessEvents();
+    BColorControl* control = ShowMagentaPicker();
     QWidget* widget = control->Widget();
     const int width = widget->width();
     const int height = widget->height();
@@ -146,6 +152,103 @@ TEST_F(ColorControlTest, ClickingAndDraggingARampSetsThatChannel) {
     }
     // Green: the press and both ends; red and blue: the press and the end.
     EXPECT_EQ(window->received.size(), 7u);
+}
+
+TEST_F(ColorControlTest, RampEndsGiveZeroAnd255) {
+    auto* control = new BColorControl(BPoint(10, 10), B_CELLS_32x8, 0, "picker");
+    window->AddChild(control);
+    window->Show();
+    ProcessEvents();
+    QWidget* widget = control->Widget();
+    for (int32 channel = 0; channel < 3; channel++) {
+        SCOPED_TRACE(channel);
+        const BRect ramp = control->RampFrame(channel);
+        const int y = static_cast<int>((ramp.top + ramp.bottom) / 2);
+        const int left = static_cast<int>(ramp.left);
+        const int right = static_cast<int>(ramp.right);
+        const struct {
+            int x;
+            int low, high;  // the channel's value after the click lies in low..high
+        } clicks[] = {{left, 0, 0},
+                      {left + 1, 0, 0},
+                      {left + 2, 0, 0},
+                      {right, 255, 255},
+                      {right - 1, 255, 255},
+                      {right - 2, 255, 255},
+                      {(left + right) / 2, 120, 135},
+                      {left + 3, 1, 3}};
+        for (const auto& click : clicks) {
+            control->SetValue(make_color(77, 77, 77));
+            SendMouse(widget, QEvent::MouseButtonPress, QPoint(click.x, y));
+            SendMouse(widget, QEvent::MouseButtonRelease, QPoint(click.x, y));
+            const uint32 value = static_cast<uint32>(control->Value()) >> (24 - 8 * channel) & 0xFF;
+            EXPECT_GE(value, static_cast<uint32>(click.low)) << "x " << click.x - left;
+            EXPECT_LE(value, static_cast<uint32>(click.high)) << "x " << click.x - left;
+        }
+    }
+}
+
+TEST_F(ColorControlTest, KeysChangeTheFocusedChannel) {
+    BColorControl* control = ShowMagentaPicker();
+    QWidget* widget = control->Widget();
+    EXPECT_EQ(widget->focusPolicy(), Qt::StrongFocus);
+    struct Step {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        rgb_color after;
+        int32 channel;
+    };
+    const Step steps[] = {
+        {Qt::Key_Left, Qt::NoModifier, make_color(254, 0, 255), 0},
+        {Qt::Key_PageDown, Qt::NoModifier, make_color(238, 0, 255), 0},
+        {Qt::Key_Home, Qt::NoModifier, make_color(0, 0, 255), 0},
+        {Qt::Key_Left, Qt::NoModifier, make_color(0, 0, 255), 0},
+        {Qt::Key_Down, Qt::NoModifier, make_color(0, 0, 255), 1},
+        {Qt::Key_Right, Qt::NoModifier, make_color(0, 1, 255), 1},
+        {Qt::Key_PageUp, Qt::NoModifier, make_color(0, 17, 255), 1},
+        {Qt::Key_End, Qt::NoModifier, make_color(0, 255, 255), 1},
+        {Qt::Key_PageUp, Qt::NoModifier, make_color(0, 255, 255), 1},
+        {Qt::Key_Down, Qt::NoModifier, make_color(0, 255, 255), 2},
+        {Qt::Key_Down, Qt::NoModifier, make_color(0, 255, 255), 2},
+        {Qt::Key_PageDown, Qt::NoModifier, make_color(0, 255, 239), 2},
+        {Qt::Key_Up, Qt::NoModifier, make_color(0, 255, 239), 1},
+        {Qt::Key_Up, Qt::NoModifier, make_color(0, 255, 239), 0},
+        {Qt::Key_Up, Qt::NoModifier, make_color(0, 255, 239), 0},
+        {Qt::Key_End, Qt::NoModifier, make_color(255, 255, 239), 0},
+        {Qt::Key_Left, Qt::ControlModifier, make_color(255, 255, 239), 0},  // a shortcut
+        {Qt::Key_A, Qt::NoModifier, make_color(255, 255, 239), 0},
+    };
+    size_t changes = 0;
+    rgb_color before = control->ValueAsColor();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.key);
+        QKeyEvent press(QEvent::KeyPress, step.key, step.modifiers);
+        QCoreApplication::sendEvent(widget, &press);
+        ProcessEvents();
+        EXPECT_EQ(control->ValueAsColor(), step.after);
+        EXPECT_EQ(control->KeyChannel(), step.channel);
+        changes += !(step.after == before);
+        before = step.after;
+        // One message per change, as for the mouse.
+        EXPECT_EQ(window->received.size(), changes);
+    }
+    // A click on a ramp makes its channel the keys' one.
+    const BRect blue = control->RampFrame(2);
+    SendMouse(widget, QEvent::MouseButtonPress,
+              QPoint(static_cast<int>(blue.right), static_cast<int>(blue.top + 1)));
+    SendMouse(widget, QEvent::MouseButtonRelease,
+              QPoint(static_cast<int>(blue.right), static_cast<int>(blue.top + 1)));
+    EXPECT_EQ(control->KeyChannel(), 2);
+    QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &left);
+    EXPECT_EQ(control->ValueAsColor(), make_color(255, 255, 254));
+    // A disabled control takes neither keys nor the focus.
+    control->SetEnabled(false);
+    QCoreApplication::sendEvent(widget, &left);
+    EXPECT_EQ(control->ValueAsColor(), make_color(255, 255, 254));
+    EXPECT_FALSE(widget->isEnabled());
+    control->SetEnabled(true);
+    EXPECT_TRUE(widget->isEnabled());
 }
 
 TEST_F(ColorControlTest, DisabledControlKeepsItsColourAndDrawsDimmed) {

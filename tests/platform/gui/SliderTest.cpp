@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QWidget>
 #include <string>
 #include <vector>
@@ -210,7 +211,7 @@ TEST_F(SliderTest, KeysStepTheValue) {
     const Case cases[] = {
         {Qt::Key_Left, Qt::NoModifier, 9},       {Qt::Key_Right, Qt::NoModifier, 11},
         {Qt::Key_Up, Qt::NoModifier, 11},        {Qt::Key_Down, Qt::NoModifier, 9},
-        {Qt::Key_PageUp, Qt::NoModifier, 12},    {Qt::Key_PageDown, Qt::NoModifier, 8},
+        {Qt::Key_PageUp, Qt::NoModifier, 11},    {Qt::Key_PageDown, Qt::NoModifier, 9},
         {Qt::Key_Home, Qt::NoModifier, 0},       {Qt::Key_End, Qt::NoModifier, 20},
         {Qt::Key_Left, Qt::ControlModifier, 10},  // a shortcut, not a step
         {Qt::Key_A, Qt::NoModifier, 10},
@@ -248,6 +249,60 @@ TEST_F(SliderTest, KeysStepTheValue) {
     QKeyEvent home(QEvent::KeyPress, Qt::Key_Home, Qt::NoModifier);
     QCoreApplication::sendEvent(slider->Widget(), &home);
     EXPECT_EQ(slider->Value(), 20);
+}
+
+TEST_F(SliderTest, StepsTheUserCanSeeByKeyPageAndWheel) {
+    // Page keys move by a twentieth of the range; arrows and each wheel notch
+    // by the key increment.
+    struct Case {
+        const char* what;
+        int32 minimum, maximum, start, increment;
+        int key;    // 0: the wheel
+        int wheel;  // eighths of a degree, in parts
+        int32 expected;
+    };
+    const Case cases[] = {
+        {"rotation page up", 0, 20, 10, 1, Qt::Key_PageUp, 0, 11},
+        {"zoom page up", 256, 7592, 3968, 73, Qt::Key_PageUp, 0, 4334},
+        {"zoom page down", 256, 7592, 3968, 73, Qt::Key_PageDown, 0, 3602},
+        {"zoom arrow right", 256, 7592, 3968, 73, Qt::Key_Right, 0, 4041},
+        {"zoom arrow down", 256, 7592, 3968, 73, Qt::Key_Down, 0, 3895},
+        {"hundred page down", 0, 100, 50, 1, Qt::Key_PageDown, 0, 45},
+        {"wheel up a notch", 0, 20, 10, 1, 0, 120, 11},
+        {"wheel down two notches", 256, 7592, 3968, 73, 0, -240, 3822},
+        {"half a notch is nothing yet", 0, 20, 10, 1, 0, 60, 10},
+        {"wheel past the end", 0, 20, 19, 1, 0, 360, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* slider = new BSlider(BRect(10, 10, 280, 30), nullptr, "", new BMessage(kReleased),
+                                   c.minimum, c.maximum);
+        slider->SetKeyIncrementValue(c.increment);
+        EXPECT_EQ(slider->KeyIncrementValue(), c.increment);
+        slider->SetValue(c.start);
+        ShowWith(slider);
+        if (c.key != 0) {
+            QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier);
+            QCoreApplication::sendEvent(slider->Widget(), &press);
+        } else {
+            const QPointF at(20, 10);
+            QWheelEvent wheel(at, slider->Widget()->mapToGlobal(at), QPoint(), QPoint(0, c.wheel),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(slider->Widget(), &wheel);
+        }
+        ProcessEvents();
+        EXPECT_EQ(slider->Value(), c.expected);
+        // A wheel over a disabled slider changes nothing.
+        slider->SetEnabled(false);
+        const int32 before = slider->Value();
+        const QPointF at(20, 10);
+        QWheelEvent wheel(at, slider->Widget()->mapToGlobal(at), QPoint(), QPoint(0, 120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(slider->Widget(), &wheel);
+        EXPECT_EQ(slider->Value(), before);
+        slider->RemoveSelf();
+        delete slider;
+    }
 }
 
 TEST_F(SliderTest, DisabledSliderIgnoresTheMouse) {

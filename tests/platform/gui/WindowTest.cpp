@@ -2,6 +2,8 @@
 // resized, child views, and messages to windows and their views.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QWidget>
 #include <QWindow>
 #include <vector>
@@ -10,6 +12,8 @@
 #include "platform/app/Invoker.h"
 #include "platform/app/Messenger.h"
 #include "platform/app/Window.h"
+#include "platform/interface/ColorControl.h"
+#include "platform/interface/Slider.h"
 #include "platform/interface/View.h"
 #include "platform/support/Message.h"
 #include "platform/testing/Responder.h"
@@ -43,6 +47,54 @@ class WindowTest : public ::testing::Test {
 protected:
     BApplication app{"application/x-vnd.Kvarnel-window-test"};
 };
+
+// Tab, or Shift+Tab, as the keyboard gives it to the focused widget.
+void PressTab(BWindow* window, bool forward) {
+    QWidget* target = window->Widget()->focusWidget();
+    if (target == nullptr)
+        target = window->Widget();
+    QKeyEvent press(QEvent::KeyPress, forward ? Qt::Key_Tab : Qt::Key_Backtab,
+                    forward ? Qt::NoModifier : Qt::ShiftModifier);
+    QCoreApplication::sendEvent(target, &press);
+    ProcessEvents();
+}
+
+TEST_F(WindowTest, KeyboardFocusWaitsForTheUserThenTabsInReadingOrder) {
+    auto* window = new SizedWindow(B_NOT_RESIZABLE);
+    // Added out of reading order; a disabled one, and one that is not navigable.
+    auto* lowLeft = new BSlider(BRect(10, 100, 180, 120), "low left", "", nullptr, 0, 20);
+    auto* topRight = new BSlider(BRect(200, 10, 380, 30), "top right", "", nullptr, 0, 20);
+    auto* colors = new BColorControl(BPoint(10, 10), B_CELLS_32x8, 0, "colours");
+    auto* disabled = new BSlider(BRect(200, 100, 380, 120), "disabled", "", nullptr, 0, 20);
+    auto* plain = new BSlider(BRect(10, 200, 180, 220), "plain", "", nullptr, 0, 20, B_BLOCK_THUMB,
+                              B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW);
+    auto* lowRight = new BSlider(BRect(400, 100, 580, 120), "low right", "", nullptr, 0, 20);
+    for (BView* view :
+         {static_cast<BView*>(lowLeft), static_cast<BView*>(topRight), static_cast<BView*>(colors),
+          static_cast<BView*>(disabled), static_cast<BView*>(plain), static_cast<BView*>(lowRight)})
+        window->AddChild(view);
+    disabled->SetEnabled(false);
+    window->Show();
+    window->Widget()->activateWindow();
+    ProcessEvents();
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_TRUE(focus == nullptr || focus == window->Widget()) << "a control took the focus";
+
+    const std::vector<BView*> order = {colors, topRight, lowLeft, lowRight};
+    for (int round = 0; round < 2; round++) {
+        for (BView* expected : order) {
+            PressTab(window, true);
+            EXPECT_EQ(window->Widget()->focusWidget(), expected->Widget()) << expected->Name();
+        }
+    }
+    for (int i = 0; i < 5; i++) {
+        PressTab(window, false);
+        BView* expected = order[(order.size() * 2 - 2 - i) % order.size()];
+        EXPECT_EQ(window->Widget()->focusWidget(), expected->Widget()) << expected->Name();
+    }
+    window->Lock();
+    window->Quit();
+}
 
 TEST_F(WindowTest, FrameIsInclusive) {
     auto* window = new SizedWindow(0);
