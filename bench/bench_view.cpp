@@ -5,6 +5,7 @@
 //   bench_view --show [model.asc] [s]   a window with the model turning
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -26,7 +27,11 @@
 #include "platform/interface/ColorControl.h"
 #include "platform/interface/Slider.h"
 #include "platform/kernel/OS.h"
+#include "platform/raster/ColorMap.h"
+#include "platform/storage/Entry.h"
+#include "platform/storage/PngWriter.h"
 #include "view/DView.h"
+#include "view/Thumbnail.h"
 #include "view/ViewPulser.h"
 
 namespace {
@@ -203,6 +208,80 @@ BENCHMARK(BM_PulseAndDrawWireframe)
     ->Arg(0)
     ->Arg(1)
     ->Unit(benchmark::kMicrosecond);
+
+// What kvarnel-convert --thumbnail writes.
+std::string ThumbnailPng(Model& model, int32 size) {
+    const ThumbnailPicture picture = MakeThumbnail(model, size, FirstFrameLook(model));
+    std::string png;
+    EncodeIndexedPng(picture.pixels.data(), picture.width, picture.height, picture.width,
+                     ColorMap::Default().Colors(), ColorMap::kCount, &png);
+    return png;
+}
+
+// A file manager's thumbnail of the model at the limits: the first frame
+// framed into SIZE pixels and encoded as PNG, from the tables.
+void BM_Thumbnail(benchmark::State& state) {
+    DView view(BRect(0, 0, 400, 311));
+    Scene scene(&view);
+    state.SetLabel(MakeModel(&view));
+    Model model{view.vertexCount, view.faceCount, vertices, facedefs, true};
+    const int32 size = static_cast<int32>(state.range(0));
+    size_t bytes = 0;
+    for (auto _ : state) {
+        const std::string png = ThumbnailPng(model, size);
+        bytes = png.size();
+        benchmark::DoNotOptimize(png.data());
+    }
+    state.counters["png_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_Thumbnail)
+    ->ArgName("size")
+    ->Arg(128)
+    ->Arg(256)
+    ->Arg(512)
+    ->Arg(1024)
+    ->Unit(benchmark::kMicrosecond);
+
+// All that kvarnel-convert --thumbnail 256 does but start and write the file:
+// the largest model read from its file, drawn and encoded.
+void BM_ThumbnailFromFile(benchmark::State& state) {
+    DView view(BRect(0, 0, 400, 311));
+    Scene scene(&view);
+    state.SetLabel(MakeModel(&view));
+    std::string text =
+        "Named object: \"Big\"\nTri-mesh, Vertices: " + std::to_string(view.vertexCount) +
+        "     Faces: " + std::to_string(view.faceCount) + "\nVertex list:\n";
+    char line[160];
+    for (int32 i = 0; i < view.vertexCount; i++) {
+        snprintf(line, sizeof line, "Vertex %d:  X: %.6f     Y: %.6f     Z: %.6f\n", i,
+                 vertices[i].x, vertices[i].y, vertices[i].z);
+        text += line;
+    }
+    text += "Face list:\n";
+    for (int32 j = 0; j < view.faceCount; j++) {
+        snprintf(line, sizeof line, "Face %d:    A:%d B:%d C:%d AB:1 BC:1 CA:1\n", j, facedefs[j].a,
+                 facedefs[j].b, facedefs[j].c);
+        text += line;
+    }
+    char path[] = "/tmp/kvarnel-bench-thumb-XXXXXX";
+    const int fd = mkstemp(path);
+    if (fd < 0 || write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+        state.SkipWithError("no scratch file");
+        return;
+    }
+    close(fd);
+    const entry_ref ref(path);
+    for (auto _ : state) {
+        Model model;
+        ReaderValues reader;
+        LoadModel(&ref, {.state = reader.State(), .model = model.Fields()});
+        const std::string png = ThumbnailPng(model, 256);
+        benchmark::DoNotOptimize(png.data());
+    }
+    unlink(path);
+    state.counters["file_bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_ThumbnailFromFile)->Unit(benchmark::kMicrosecond);
 
 // Remembers when each step began and counts the frames drawn.
 class TimedView : public DView {

@@ -173,11 +173,11 @@ Appwindow::Appwindow(BRect frame)
         new BBox(BRect(410, 90, 700, 160), "Rotation", B_FOLLOW_RIGHT | B_FOLLOW_TOP, kBoxFlags);
     rotationBox->SetLabel("Rotation");
     xSlider = new DSlider(BRect(10, 13, 93, 33), "X", 0, 20, "0", "max", 2, nullptr);
-    xSlider->SetValue(2);
+    xSlider->SetValue(kStartSpeedX);
     ySlider = new DSlider(BRect(103, 13, 186, 33), "Y", 0, 20, "0", "max", 2, nullptr);
-    ySlider->SetValue(0);
+    ySlider->SetValue(kStartSpeedY);
     zSlider = new DSlider(BRect(196, 13, 279, 33), "Z", 0, 20, "0", "max", 2, nullptr);
-    zSlider->SetValue(1);
+    zSlider->SetValue(kStartSpeedZ);
     view->xSlider = xSlider;
     view->ySlider = ySlider;
     view->zSlider = zSlider;

@@ -11,11 +11,15 @@
 #include "platform/storage/Entry.h"
 #include "platform/storage/Path.h"
 #include "platform/support/Message.h"
+#include "platform/support/StatusText.h"
+#include "tools/ThumbnailFile.h"
+#include "view/Thumbnail.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: kvarnel-convert [--plain] [--start RRGGBB] [--end RRGGBB] [--verbose] INPUT OUTPUT\n"
+    "       kvarnel-convert --thumbnail SIZE INPUT OUTPUT.png\n"
     "\n"
     "Reads the first mesh of a 3D Studio ASCII file, scales it into -1..1 and writes it\n"
     "as a Tumblor point list. OUTPUT - means standard output.\n"
@@ -24,6 +28,8 @@ constexpr const char* kUsage =
     "  --start RRGGBB  colour of the first vertex of the fade (default FFFFFF)\n"
     "  --end RRGGBB    colour the fade runs towards, and the plain colour (default FF00FF)\n"
     "  --verbose       the reader's and the writer's diagnostic lines on standard error\n"
+    "  --thumbnail SIZE  instead, a PNG of the model as the window's first frame shows it,\n"
+    "                  SIZE (1 to 4096) pixels on its longer side\n"
     "  --help          this text\n"
     "  --version       the version\n"
     "\n"
@@ -36,6 +42,7 @@ struct Options {
     rgb_color start = kDefaultStartColor;
     rgb_color end = kDefaultEndColor;
     bool verbose = false;
+    int32 thumbnail = 0;  // the picture's size, 0 for a point list
     const char* input = nullptr;
     const char* output = nullptr;
 };
@@ -72,6 +79,14 @@ bool ParseColor(const char* text, rgb_color* color) {
     return true;
 }
 
+bool ParseSize(const std::string& text, int32* size) {
+    if (text.empty() || text.size() > 4 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    *size = std::stoi(text);
+    return *size >= 1 && *size <= kMaxThumbnailSize;
+}
+
 // 0 when parsed, otherwise the exit status (help and version included, as -1 for 0).
 int ParseArguments(int argc, char** argv, Options* options) {
     const char* positional[2] = {nullptr, nullptr};
@@ -97,6 +112,20 @@ int ParseArguments(int argc, char** argv, Options* options) {
             options->fade = false;
         } else if (arg == "--verbose") {
             options->verbose = true;
+        } else if (arg == "--thumbnail" || arg.starts_with("--thumbnail=")) {
+            std::string value;
+            if (arg.size() > 11) {
+                value = arg.substr(12);
+            } else if (i + 1 < argc) {
+                value = argv[++i];
+            } else {
+                return UsageError("--thumbnail needs a SIZE");
+            }
+            if (!ParseSize(value, &options->thumbnail)) {
+                return UsageError(("--thumbnail: SIZE must be a whole number from 1 to " +
+                                   std::to_string(kMaxThumbnailSize) + ": '" + value + "'")
+                                      .c_str());
+            }
         } else if (arg == "--start" || arg == "--end" || arg.starts_with("--start=") ||
                    arg.starts_with("--end=")) {
             const bool isStart = arg.starts_with("--start");
@@ -182,6 +211,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kvarnel-convert: %s: %s\n", options.input,
                      OneLine(LoadAlert(status, declared).text).c_str());
         return kRefused;
+    }
+    if (options.thumbnail > 0) {
+        FrameLook look = FirstFrameLook(model);
+        look.fadeColors = options.fade;
+        look.start = options.start;
+        look.end = options.end;
+        status = WriteThumbnail(model, options.thumbnail, look, options.output);
+        if (status != B_OK) {
+            std::fprintf(stderr, "kvarnel-convert: %s: %s\n", options.output, status_text(status));
+            return kNotWritten;
+        }
+        return kWritten;
     }
     if (std::strcmp(options.output, "-") == 0)
         return WriteToStandardOutput(model, options, log);

@@ -7,37 +7,23 @@
 #include "platform/interface/Slider.h"
 #include "platform/raster/GraphicsDefs.h"
 #include "platform/raster/Point.h"
-#include "view/ColorFade.h"
+#include "view/FrameDrawing.h"
+#include "view/Projection.h"
 #include "view/StartValues.h"
 
 namespace {
 
-// Toward zero, as every conversion of the step. The reader hands over only
-// finite coordinates within -1..1, so the rotated values stay within +-444.
-int32 Trunc(double value) {
-    return static_cast<int32>(value);
-}
+using projection::Single;
+using projection::Trunc;
+using projection::Wrapped;
 
-float Single(double value) {
-    return static_cast<float>(value);
-}
-
-float Wrapped(float angle) {
-    return angle >= 360.0f ? Single(static_cast<double>(angle) - 360.0) : angle;
-}
-
-// The perspective divide, in 32-bit integers truncating toward zero.
-int32 Project(int32 value, int32 depth, int32 center) {
-    if (depth != 0) {
-        return value * 1024 / depth + center;
-    }
-    // No division by zero: the point is thrown far outside the view instead.
-    return (value + center) * 1024;
-}
-
-bool InTable(int32 index) {
-    return index >= 0 && index < MAX_VERTICES;
-}
+// The view's bitmap view, as DrawModel paints.
+struct BitmapPainter {
+    BView* view;
+    void SetColor(rgb_color color) { view->SetHighColor(color); }
+    void Point(float x, float y) { view->FillRect(BRect(x, y, x, y), B_SOLID_HIGH); }
+    void Triangle(BPoint a, BPoint b, BPoint c) { view->StrokeTriangle(a, b, c, B_SOLID_HIGH); }
+};
 
 }  // namespace
 
@@ -105,37 +91,16 @@ void DView::Pulse() {
         centerY = baseY;
     }
 
-    angleX = Single(static_cast<double>(angleX) + xSlider->Value() / 400.0);
-    angleY = Single(static_cast<double>(angleY) + ySlider->Value() / 400.0);
-    angleZ = Single(static_cast<double>(angleZ) + zSlider->Value() / 400.0);
-    angleX = Wrapped(angleX);
-    angleY = Wrapped(angleY);
-    angleZ = Wrapped(angleZ);
+    angleX = projection::Advanced(angleX, xSlider->Value());
+    angleY = projection::Advanced(angleY, ySlider->Value());
+    angleZ = projection::Advanced(angleZ, zSlider->Value());
 
-    // The angles are fixed for the whole step, so each sine and cosine once.
-    const double first = static_cast<double>(angleY) + 90.0;
-    const double cosA = std::cos(first);
-    const double sinA = std::sin(first);
-    const double cosX = std::cos(static_cast<double>(angleX));
-    const double sinX = std::sin(static_cast<double>(angleX));
-    const double cosZ = std::cos(static_cast<double>(angleZ));
-    const double sinZ = std::sin(static_cast<double>(angleZ));
-
+    const projection::Rotation rotation(angleX, angleY, angleZ);
     for (int32 i = 0; i < vertexCount; i++) {
         Vertex& v = vertexTable[i];
-        const double X = Single(static_cast<double>(v.x) * 256.0);
-        const double Y = Single(static_cast<double>(v.y) * 256.0);
-        const double Z = Single(static_cast<double>(v.z) * 256.0);
-        // Every rotation works on the truncated results of the one before.
-        const int32 y1 = Trunc(Y * cosA - Z * sinA);
-        const int32 z1 = Trunc(Z * cosA + Y * sinA);
-        const int32 z2 = Trunc(z1 * cosX - X * sinX);
-        const int32 x2 = Trunc(X * cosX + z1 * sinX);
-        const int32 x3 = Trunc(x2 * cosZ - y1 * sinZ);
-        const int32 y3 = Trunc(y1 * cosZ + x2 * sinZ);
-        const int32 d = zoomDistance + z2;
-        v.sx = Project(x3, d, centerX);
-        v.sy = Project(y3, d, centerY);
+        const projection::Turned t = projection::Turn(v, rotation, zoomDistance);
+        v.sx = projection::Project(t.x, t.depth, centerX);
+        v.sy = projection::Project(t.y, t.depth, centerY);
     }
 
     Invalidate();
@@ -146,39 +111,10 @@ void DView::Draw(BRect updateRect) {
     bitmapView->SetHighColor(0, 0, 0, 255);
     bitmapView->FillRect(updateRect, B_SOLID_HIGH);
 
-    const rgb_color start = colorControl2->ValueAsColor();
-    const rgb_color end = colorControl1->ValueAsColor();
-    // Fading over the faces in wireframe, over the vertices otherwise. The steps
-    // come from this count alone, so faces get defined colours even when there
-    // are no vertices.
-    ColorFade fade(start, end, wireframe ? faceCount : vertexCount);
-
-    if (!wireframe) {
-        for (int32 i = 0; i < vertexCount; i++) {
-            bitmapView->SetHighColor(fadeColors ? fade.Current() : end);
-            const float x = static_cast<float>(vertexTable[i].sx);
-            const float y = static_cast<float>(vertexTable[i].sy);
-            bitmapView->FillRect(BRect(x, y, x, y), B_SOLID_HIGH);
-            fade.Advance();
-        }
-    } else {
-        for (int32 j = 0; j < faceCount; j++) {
-            const FaceDef& face = faceTable[j];
-            // A corner outside the table is not read; the face is skipped but
-            // keeps its place in the fade.
-            if (InTable(face.a) && InTable(face.b) && InTable(face.c)) {
-                const Vertex& a = vertexTable[face.a];
-                const Vertex& b = vertexTable[face.b];
-                const Vertex& c = vertexTable[face.c];
-                bitmapView->SetHighColor(fadeColors ? fade.Current() : end);
-                bitmapView->StrokeTriangle(
-                    BPoint(static_cast<float>(a.sx), static_cast<float>(a.sy)),
-                    BPoint(static_cast<float>(b.sx), static_cast<float>(b.sy)),
-                    BPoint(static_cast<float>(c.sx), static_cast<float>(c.sy)), B_SOLID_HIGH);
-            }
-            fade.Advance();
-        }
-    }
+    const FrameLook look{wireframe, fadeColors, colorControl2->ValueAsColor(),
+                         colorControl1->ValueAsColor()};
+    BitmapPainter painter{bitmapView};
+    DrawModel(painter, vertexTable, vertexCount, faceTable, faceCount, MAX_VERTICES, look);
 
     bitmapView->Sync();
     bitmap->Unlock();

@@ -12,6 +12,12 @@ constexpr int32 kStartViewBottom = 311;
 constexpr int32 kStartCenterX = 200;
 constexpr int32 kStartCenterY = 150;
 
+// The rotation sliders' speeds at the start, about X, Y and Z: the window's
+// first frame, and so every thumbnail, shows the model one step past these.
+constexpr int32 kStartSpeedX = 2;
+constexpr int32 kStartSpeedY = 0;
+constexpr int32 kStartSpeedZ = 1;
+
 // The zoom slider's value v puts the viewer at kZoomBase - v; it starts at the
 // value that gives kStartZoomDistance.
 constexpr int32 kZoomBase = 7936;

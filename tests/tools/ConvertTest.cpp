@@ -1,18 +1,22 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <png.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "../geometry/TestFiles.h"
 #include "geometry/Reader.h"
 #include "geometry/Writer.h"
+#include "platform/raster/ColorMap.h"
 #include "platform/storage/Entry.h"
 #include "platform/support/Message.h"
+#include "view/Thumbnail.h"
 
 namespace {
 
@@ -227,6 +231,132 @@ TEST(Convert, OutputThatCannotBeWritten) {
     r = Convert(dir, {input, "-"}, "/dev/full");
     EXPECT_EQ(r.exit, 3);
     EXPECT_EQ(r.err, "kvarnel-convert: -: No space left on device\n");
+}
+
+// A PNG file read back with libpng, as RGB triples.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8> rgb;
+};
+
+bool ReadPng(const std::string& path, Picture* picture) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return false;
+    image.format = PNG_FORMAT_RGB;
+    picture->width = static_cast<int>(image.width);
+    picture->height = static_cast<int>(image.height);
+    picture->rgb.resize(PNG_IMAGE_SIZE(image));
+    return png_image_finish_read(&image, nullptr, picture->rgb.data(), 0, nullptr) != 0;
+}
+
+// The model as the converter reads it, and its thumbnail in colours.
+Picture Expected(const std::string& input, int32 size, bool fade) {
+    entry_ref ref(input.c_str());
+    Model model;
+    ReaderValues reader;
+    EXPECT_EQ(LoadModel(&ref, {.state = reader.State(), .model = model.Fields()}), B_OK);
+    FrameLook look = FirstFrameLook(model);
+    look.fadeColors = fade;
+    const ThumbnailPicture made = MakeThumbnail(model, size, look);
+    Picture picture{made.width, made.height, {}};
+    for (uint8 index : made.pixels) {
+        const rgb_color c = ColorMap::Default().ColorForIndex(index);
+        picture.rgb.insert(picture.rgb.end(), {c.red, c.green, c.blue});
+    }
+    return picture;
+}
+
+TEST(Convert, ThumbnailIsThePictureOfTheModel) {
+    TempDir dir;
+    const std::string input = dir.Write("model.asc", kModel);
+    struct Case {
+        std::vector<std::string> options;
+        int32 size;
+        bool fade;
+    } cases[] = {
+        {{"--thumbnail", "64"}, 64, true},
+        {{"--thumbnail=200"}, 200, true},
+        {{"--plain", "--thumbnail", "32"}, 32, false},
+        {{"--thumbnail", "1"}, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options.back());
+        std::vector<std::string> args = c.options;
+        args.push_back(input);
+        args.push_back(dir.File("thumb.png"));
+        const Result r = Convert(dir, args);
+        EXPECT_EQ(r.exit, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        Picture written;
+        ASSERT_TRUE(ReadPng(dir.File("thumb.png"), &written));
+        const Picture expected = Expected(input, c.size, c.fade);
+        EXPECT_EQ(std::max(written.width, written.height), c.size);
+        EXPECT_EQ(written.width, expected.width);
+        EXPECT_EQ(written.height, expected.height);
+        EXPECT_TRUE(written.rgb == expected.rgb);
+    }
+    // Standard output gets the same file.
+    const std::string piped = dir.File("piped.png");
+    const Result r = Convert(dir, {"--thumbnail", "200", input, "-"}, piped.c_str());
+    EXPECT_EQ(r.exit, 0);
+    Convert(dir, {"--thumbnail", "200", input, dir.File("thumb.png")});
+    EXPECT_EQ(ReadAll(piped), ReadAll(dir.File("thumb.png")));
+    EXPECT_EQ(dir.Listing(), "model.asc piped.png stderr.txt stdout.txt thumb.png ");
+}
+
+TEST(Convert, ThumbnailExitsAsAConversion) {
+    TempDir dir;
+    const std::string input = dir.Write("model.asc", kModel);
+    const std::string empty = dir.Write("empty.asc", "");
+    const std::string kept = dir.Write("kept.png", "old bytes");
+    std::filesystem::create_directories(dir.File("folder"));
+    const std::string usage = "usage: kvarnel-convert";
+    struct Case {
+        std::vector<std::string> args;
+        int exit;
+        std::string err;  // how standard error starts
+    } cases[] = {
+        {{"--thumbnail", "0", input, kept},
+         2,
+         "kvarnel-convert: --thumbnail: SIZE must be a whole number from 1 to 4096: '0'\n"},
+        {{"--thumbnail", "4097", input, kept},
+         2,
+         "kvarnel-convert: --thumbnail: SIZE must be a whole number from 1 to 4096: '4097'\n"},
+        {{"--thumbnail", "12px", input, kept},
+         2,
+         "kvarnel-convert: --thumbnail: SIZE must be a whole number from 1 to 4096: '12px'\n"},
+        {{"--thumbnail=-5", input, kept},
+         2,
+         "kvarnel-convert: --thumbnail: SIZE must be a whole number from 1 to 4096: '-5'\n"},
+        {{"--thumbnail"}, 2, "kvarnel-convert: --thumbnail needs a SIZE\n"},
+        {{"--thumbnail", "64", input}, 2, "kvarnel-convert: INPUT and OUTPUT are needed\n"},
+        {{"--thumbnail", "64", empty, kept}, 1, "kvarnel-convert: " + empty + ": "},
+        {{"--thumbnail", "64", dir.File("none.asc"), kept},
+         1,
+         "kvarnel-convert: " + dir.File("none.asc") + ": "},
+        {{"--thumbnail", "64", input, dir.File("no/such/thumb.png")},
+         3,
+         "kvarnel-convert: " + dir.File("no/such/thumb.png") + ": No such file or directory\n"},
+        {{"--thumbnail", "64", input, dir.File("folder")},
+         3,
+         "kvarnel-convert: " + dir.File("folder") + ": Is a directory\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.err);
+        const Result r = Convert(dir, c.args);
+        EXPECT_EQ(r.exit, c.exit);
+        EXPECT_EQ(r.err.substr(0, c.err.size()), c.err);
+        if (c.exit == 2) {
+            EXPECT_NE(r.err.find(usage), std::string::npos);
+        }
+        EXPECT_EQ(r.out, "");
+        // Nothing replaced, nothing left behind.
+        EXPECT_EQ(ReadAll(kept), "old bytes");
+        EXPECT_EQ(dir.Listing(), "empty.asc folder kept.png model.asc stderr.txt stdout.txt ");
+    }
 }
 
 }  // namespace

@@ -1,0 +1,54 @@
+// The model as one frame shows it, from the projected positions in the vertex
+// records: a pixel per vertex, or the outline of every face, in one colour or
+// in a colour that fades along the table order. The view draws it into its
+// bitmap, the thumbnail into a raster of its own.
+#pragma once
+
+#include "geometry/Model.h"
+#include "platform/raster/GraphicsDefs.h"
+#include "platform/raster/Point.h"
+#include "platform/support/SupportDefs.h"
+#include "view/ColorFade.h"
+
+struct FrameLook {
+    bool wireframe;
+    bool fadeColors;
+    rgb_color start;
+    rgb_color end;  // also the plain colour
+};
+
+// Painter supplies SetColor(rgb_color), Point(float x, float y) and
+// Triangle(BPoint, BPoint, BPoint). A face with a corner at cornerLimit or
+// beyond, or below 0, is not drawn but keeps its place in the fade.
+template <class Painter>
+void DrawModel(Painter& painter, const Vertex* vertexTable, int32 vertexCount,
+               const FaceDef* faceTable, int32 faceCount, int32 cornerLimit,
+               const FrameLook& look) {
+    // Fading over the faces in wireframe, over the vertices otherwise. The steps
+    // come from this count alone, so faces get defined colours even when there
+    // are no vertices.
+    ColorFade fade(look.start, look.end, look.wireframe ? faceCount : vertexCount);
+    if (!look.wireframe) {
+        for (int32 i = 0; i < vertexCount; i++) {
+            painter.SetColor(look.fadeColors ? fade.Current() : look.end);
+            painter.Point(static_cast<float>(vertexTable[i].sx),
+                          static_cast<float>(vertexTable[i].sy));
+            fade.Advance();
+        }
+        return;
+    }
+    const auto inside = [cornerLimit](int32 index) { return index >= 0 && index < cornerLimit; };
+    for (int32 j = 0; j < faceCount; j++) {
+        const FaceDef& face = faceTable[j];
+        if (inside(face.a) && inside(face.b) && inside(face.c)) {
+            const Vertex& a = vertexTable[face.a];
+            const Vertex& b = vertexTable[face.b];
+            const Vertex& c = vertexTable[face.c];
+            painter.SetColor(look.fadeColors ? fade.Current() : look.end);
+            painter.Triangle(BPoint(static_cast<float>(a.sx), static_cast<float>(a.sy)),
+                             BPoint(static_cast<float>(b.sx), static_cast<float>(b.sy)),
+                             BPoint(static_cast<float>(c.sx), static_cast<float>(c.sy)));
+        }
+        fade.Advance();
+    }
+}
