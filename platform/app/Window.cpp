@@ -15,6 +15,7 @@
 
 #include "platform/app/AppDefs.h"
 #include "platform/interface/View.h"
+#include "platform/private/LockRule.h"
 #include "platform/private/QtBridge.h"
 #include "platform/private/WindowList.h"
 #include "platform/storage/Entry.h"
@@ -223,6 +224,7 @@ void BWindow::Quit() {
 }
 
 void BWindow::Show() {
+    CheckWindowLock(this, "BWindow::Show");
     // No control takes the keyboard focus by itself: a stray key would change it.
     // The window holds it until the user clicks a control or presses Tab.
     if (fWidget->focusWidget() == nullptr)
@@ -231,6 +233,7 @@ void BWindow::Show() {
 }
 
 void BWindow::Hide() {
+    CheckWindowLock(this, "BWindow::Hide");
     fWidget->hide();
 }
 
@@ -243,6 +246,7 @@ const char* BWindow::Title() const {
 }
 
 void BWindow::SetTitle(const char* title) {
+    CheckWindowLock(this, "BWindow::SetTitle");
     SetName(title);
     fWidget->setWindowTitle(QString::fromUtf8(title ? title : ""));
 }
@@ -257,10 +261,12 @@ BRect BWindow::Bounds() const {
 }
 
 void BWindow::MoveTo(float x, float y) {
+    CheckWindowLock(this, "BWindow::MoveTo");
     fWidget->move(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
 }
 
 void BWindow::ResizeTo(float width, float height) {
+    CheckWindowLock(this, "BWindow::ResizeTo");
     width = std::clamp(width, fMinWidth, std::max(fMinWidth, fMaxWidth));
     height = std::clamp(height, fMinHeight, std::max(fMinHeight, fMaxHeight));
     const int w = Pixels(width);
@@ -283,6 +289,7 @@ void BWindow::ResizeBy(float dw, float dh) {
 }
 
 void BWindow::SetSizeLimits(float minWidth, float maxWidth, float minHeight, float maxHeight) {
+    CheckWindowLock(this, "BWindow::SetSizeLimits");
     fMinWidth = std::max(0.0f, minWidth);
     fMaxWidth = std::max(fMinWidth, maxWidth);
     fMinHeight = std::max(0.0f, minHeight);
@@ -307,6 +314,7 @@ void BWindow::GetSizeLimits(float* minWidth, float* maxWidth, float* minHeight,
 }
 
 void BWindow::Zoom() {
+    CheckWindowLock(this, "BWindow::Zoom");
     const bool atLargest = fBounds.Width() >= fMaxWidth && fBounds.Height() >= fMaxHeight;
     if (atLargest)
         ResizeTo(fMinWidth, fMinHeight);
@@ -404,8 +412,8 @@ void BWindow::ContentResized(int pixelWidth, int pixelHeight) {
 }
 
 void BWindow::AddChild(BView* child, BView* before) {
-    if (child == nullptr || child->fParent != nullptr || child->fWindow != nullptr ||
-        child->Bitmap() != nullptr)
+    CheckWindowLock(this, "BWindow::AddChild");
+    if (child == nullptr || !CheckFreeToAdd(child, nullptr, "BWindow::AddChild"))
         return;
     auto it = std::find(fChildren.begin(), fChildren.end(), before);
     fChildren.insert(it, child);
@@ -413,6 +421,7 @@ void BWindow::AddChild(BView* child, BView* before) {
 }
 
 bool BWindow::RemoveChild(BView* child) {
+    CheckWindowLock(this, "BWindow::RemoveChild");
     auto it = std::find(fChildren.begin(), fChildren.end(), child);
     if (it == fChildren.end())
         return false;

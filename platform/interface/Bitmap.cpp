@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/interface/View.h"
+#include "platform/private/LockRule.h"
 #include "platform/raster/ColorMap.h"
 
 namespace {
@@ -43,8 +44,8 @@ void* BBitmap::Bits() const {
 }
 
 void BBitmap::AddChild(BView* view) {
-    if (view == nullptr || !fAcceptsViews || !IsValid() || view->fParent != nullptr ||
-        view->fWindow != nullptr || view->fBitmap != nullptr)
+    if (view == nullptr || !kvarnel_private::CheckFreeToAdd(view, nullptr, "BBitmap::AddChild") ||
+        !fAcceptsViews || !IsValid())
         return;
     fChildren.push_back(view);
     view->AttachTo(nullptr, nullptr, this);

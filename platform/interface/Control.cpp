@@ -5,6 +5,7 @@
 
 #include "platform/app/Messenger.h"
 #include "platform/app/Window.h"
+#include "platform/private/LockRule.h"
 
 namespace kvarnel_private {
 
@@ -38,6 +39,7 @@ void BControl::SetLabel(const char* label) {
 }
 
 void BControl::SetValue(int32 value) {
+    kvarnel_private::CheckWindowLock(Window(), "BControl::SetValue");
     if (value == fValue) {
         return;
     }
@@ -47,6 +49,7 @@ void BControl::SetValue(int32 value) {
 }
 
 void BControl::SetEnabled(bool enabled) {
+    kvarnel_private::CheckWindowLock(Window(), "BControl::SetEnabled");
     if (enabled == fEnabled) {
         return;
     }

@@ -13,6 +13,7 @@
 
 #include "platform/app/Window.h"
 #include "platform/interface/Bitmap.h"
+#include "platform/private/LockRule.h"
 #include "platform/private/QtBridge.h"
 #include "platform/raster/ColorMap.h"
 
@@ -97,20 +98,16 @@ BView::~BView() {
 }
 
 void BView::AddChild(BView* child, BView* before) {
-    if (child == nullptr || child == this || child->fParent != nullptr ||
-        child->fWindow != nullptr || child->fBitmap != nullptr)
+    CheckWindowLock(Window(), "BView::AddChild");
+    if (child == nullptr || !CheckFreeToAdd(child, this, "BView::AddChild"))
         return;
-    // A view cannot become a child of one of its own descendants.
-    for (BView* p = fParent; p != nullptr; p = p->fParent) {
-        if (p == child)
-            return;
-    }
     auto it = std::find(fChildren.begin(), fChildren.end(), before);
     fChildren.insert(it, child);
     child->AttachTo(this, fWindow, nullptr);
 }
 
 bool BView::RemoveChild(BView* child) {
+    CheckWindowLock(Window(), "BView::RemoveChild");
     if (child == nullptr || child->fParent != this)
         return false;
     return child->RemoveSelf();
@@ -118,6 +115,7 @@ bool BView::RemoveChild(BView* child) {
 
 bool BView::RemoveSelf() {
     BWindow* window = fWindow;
+    CheckWindowLock(window, "BView::RemoveSelf");
     if (fParent != nullptr) {
         auto& siblings = fParent->fChildren;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
@@ -207,6 +205,7 @@ void BView::MouseUp(BPoint) {}
 void BView::MouseMoved(BPoint, uint32) {}
 
 void BView::ResizeTo(float width, float height) {
+    CheckWindowLock(Window(), "BView::ResizeTo");
     const float dw = width - fFrame.Width();
     const float dh = height - fFrame.Height();
     if (dw == 0.0f && dh == 0.0f)
@@ -234,6 +233,7 @@ bool BView::IsFocus() const {
 }
 
 void BView::MoveTo(float x, float y) {
+    CheckWindowLock(Window(), "BView::MoveTo");
     fFrame.OffsetTo(x, y);
     SyncWidgetGeometry();
     ForgetRaster();
@@ -254,12 +254,14 @@ void BView::ParentResized(float dw, float dh) {
 }
 
 void BView::Show() {
+    CheckWindowLock(Window(), "BView::Show");
     fHidden = false;
     if (fWidget->parentWidget() != nullptr)
         fWidget->show();
 }
 
 void BView::Hide() {
+    CheckWindowLock(Window(), "BView::Hide");
     fHidden = true;
     fWidget->hide();
 }
@@ -269,6 +271,7 @@ void BView::SyncWidgetGeometry() {
 }
 
 void BView::SetViewColor(rgb_color color) {
+    CheckWindowLock(Window(), "BView::SetViewColor");
     fViewColor = color;
     // Transparent: Qt must not erase either, so the last frame stays until Draw.
     const bool transparent = color == B_TRANSPARENT_COLOR;

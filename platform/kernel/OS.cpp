@@ -14,6 +14,7 @@
 #include <unordered_map>
 
 #include "platform/kernel/ThreadWait.h"
+#include "platform/support/Misuse.h"
 
 namespace kvarnel_private {
 namespace {
@@ -32,6 +33,7 @@ struct ThreadRecord : WaitChannel {
     ThreadState state = ThreadState::Running;  // guarded by mutex
     status_t exitValue = B_OK;                 // guarded by mutex
     std::atomic<bool> killed{false};
+    bool killThrown = false;  // the thread's own: its kill has begun to unwind it
 
     std::mutex waitMutex;
     std::shared_ptr<WaitChannel> waitingOn;  // guarded by waitMutex
@@ -178,10 +180,17 @@ bool CurrentThreadKilled() {
 }
 
 bool StopIfKilled() {
-    if (!Current().killed.load())
+    ThreadRecord& self = Current();
+    if (!self.killed.load())
         return false;
     if (std::uncaught_exceptions() > 0)
         return true;
+    // Inside a handler that will rethrow, the kill is still on its way out.
+    if (self.killThrown && std::current_exception() == nullptr)
+        ReportMisuse("thread \"" + self.name +
+                     "\" called the kit again after its kill was caught: code on a spawned "
+                     "thread must let the kill unwind (no catch (...) that does not rethrow)");
+    self.killThrown = true;
     throw ThreadKilled{};
 }
 
@@ -268,6 +277,7 @@ status_t kill_thread(thread_id thread) {
         return B_NOT_ALLOWED;
     if (record.get() == &Current()) {
         record->killed.store(true);
+        record->killThrown = true;
         throw ThreadKilled{};
     }
     {

@@ -4,9 +4,11 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "platform/kernel/Locker.h"
 #include "platform/kernel/OS.h"
+#include "platform/testing/MisuseLog.h"
 
 namespace {
 
@@ -305,6 +307,59 @@ TEST(KillThreadTest, KitCallsDuringTheUnwindingFailAtOnce) {
     EXPECT_TRUE(probe.lockFailed);
     EXPECT_EQ(held.CountLocks(), 1);
     held.Unlock();
+}
+
+// What the body of a spawned thread does with its kill, caught around a blocking call.
+enum class Handling { Rethrows, RethrowsAfterAKitCall, Swallows };
+
+struct Catcher {
+    Handling handling;
+    std::atomic<bool> wentOn{false};
+};
+
+int32 CatchingBody(void* data) {
+    auto* catcher = static_cast<Catcher*>(data);
+    try {
+        snooze_until(B_INFINITE_TIMEOUT, B_SYSTEM_TIMEBASE);
+    } catch (...) {
+        if (catcher->handling == Handling::RethrowsAfterAKitCall)
+            snooze(1000);
+        if (catcher->handling != Handling::Swallows)
+            throw;
+    }
+    catcher->wentOn = true;
+    snooze(3600LL * 1000000);
+    return 0;
+}
+
+TEST(KillThreadTest, ACaughtKillThatDoesNotUnwindIsReportedAtTheNextKitCall) {
+    const struct {
+        const char* name;
+        Handling handling;
+        bool reported;
+    } cases[] = {
+        {"rethrown", Handling::Rethrows, false},
+        {"rethrown after a kit call in the handler", Handling::RethrowsAfterAKitCall, false},
+        {"swallowed", Handling::Swallows, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        kvarnel_testing::MisuseLog misuse;
+        Catcher catcher{c.handling};
+        const thread_id id = spawn_thread(CatchingBody, "catcher", B_NORMAL_PRIORITY, &catcher);
+        ASSERT_EQ(resume_thread(id), B_OK);
+        snooze(5000);
+        // Even a swallowed kill ends the thread: its next kit call unwinds it again.
+        EXPECT_EQ(kill_thread(id), B_OK);
+        EXPECT_EQ(catcher.wentOn, c.reported);
+        const std::vector<std::string> expected =
+            c.reported ? std::vector<std::string>{"thread \"catcher\" called the kit again after "
+                                                  "its kill was caught: code on a spawned thread "
+                                                  "must let the kill unwind (no catch (...) that "
+                                                  "does not rethrow)"}
+                       : std::vector<std::string>{};
+        EXPECT_EQ(misuse.Sentences(), expected);
+    }
 }
 
 TEST(KillThreadTest, LockDestroyedRightAfterKillIsNotTouched) {

@@ -2,12 +2,32 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/storage/Entry.h"
 #include "platform/support/Message.h"
+#include "platform/support/Misuse.h"
 #include "platform/support/String.h"
+#include "platform/testing/MisuseLog.h"
 
 namespace {
+
+TEST(Misuse, ADebugBuildStopsWithTheSentenceAReleaseBuildGoesOn) {
+#ifndef NDEBUG
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(kvarnel_private::ReportMisuse("BView::AddChild: twice"),
+                 "kvarnel: BView::AddChild: twice");
+#else
+    kvarnel_private::ReportMisuse("BView::AddChild: twice");  // returns
+#endif
+    // A catcher takes the reports in either build, and goes with its log.
+    {
+        kvarnel_testing::MisuseLog misuse;
+        kvarnel_private::ReportMisuse("taken");
+        EXPECT_EQ(misuse.Sentences(), std::vector<std::string>{"taken"});
+    }
+    EXPECT_EQ(kvarnel_private::SetMisuseCatcher(nullptr), nullptr);
+}
 
 TEST(String, AssignStopsAtZeroByte) {
     const char bytes[] = {'a', 'b', '\0', 'c', 'd'};

@@ -15,9 +15,11 @@
 #include "platform/app/Application.h"
 #include "platform/app/Window.h"
 #include "platform/interface/Alert.h"
+#include "platform/interface/Control.h"
 #include "platform/interface/View.h"
 #include "platform/kernel/OS.h"
 #include "platform/support/Message.h"
+#include "platform/testing/MisuseLog.h"
 #include "platform/testing/Responder.h"
 
 using kvarnel_testing::ProcessEvents;
@@ -200,6 +202,53 @@ TEST_F(LockApp, ModalAlertKeepsTheLockUntilAnswered) {
     EXPECT_TRUE(window->alertReturned);
     EXPECT_TRUE(gotLock);
     EXPECT_TRUE(alertDoneWhenLocked);
+    window->Lock();
+    window->Quit();
+}
+
+TEST_F(LockApp, AWindowsControlsFromAnotherThreadNeedItsLock) {
+    auto* window = new BWindow(BRect(0, 0, 99, 99), "locked rule", B_TITLED_WINDOW, 0);
+    auto* control = new BControl(BRect(0, 0, 20, 20), "control", "", nullptr, B_FOLLOW_NONE, 0);
+    window->AddChild(control);
+    struct Case {
+        const char* name;
+        bool onMainThread;
+        bool withLock;
+        const char* report;  // the start of the sentence, or null for none
+    };
+    const Case cases[] = {
+        {"main thread", true, false, nullptr},
+        {"other thread with the lock", false, true, nullptr},
+        {"other thread without the lock", false, false,
+         "BControl::SetValue on window \"locked rule\" from a thread that does not hold its "
+         "lock"},
+    };
+    int32 value = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kvarnel_testing::MisuseLog misuse;
+        auto call = [&] {
+            if (c.withLock)
+                window->Lock();
+            control->SetValue(++value);
+            if (c.withLock)
+                window->Unlock();
+        };
+        if (c.onMainThread)
+            call();
+        else
+            std::thread(call).join();
+        // Reported or not, the value is set, as it always was.
+        EXPECT_EQ(control->Value(), value);
+        const std::vector<std::string> sentences = misuse.Sentences();
+        if (c.report == nullptr) {
+            EXPECT_TRUE(sentences.empty()) << sentences.front();
+        } else {
+            ASSERT_EQ(sentences.size(), 1u);
+            EXPECT_EQ(sentences[0].rfind(c.report, 0), 0u) << sentences[0];
+        }
+    }
+    ProcessEvents();
     window->Lock();
     window->Quit();
 }

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QWidget>
+#include <string>
 #include <vector>
 
 #include "platform/app/Application.h"
@@ -11,6 +12,7 @@
 #include "platform/interface/Bitmap.h"
 #include "platform/interface/View.h"
 #include "platform/raster/ColorMap.h"
+#include "platform/testing/MisuseLog.h"
 #include "platform/testing/Responder.h"
 
 using kvarnel_testing::ProcessEvents;
@@ -106,19 +108,69 @@ TEST_F(ViewTest, ChildrenDieWithParentButNotAfterRemoveSelf) {
     EXPECT_FALSE(kept->RemoveSelf());
     EXPECT_EQ(parent->CountChildren(), 1);
 
-    // A view that has a parent cannot be added elsewhere.
-    BView other(BRect(0, 0, 9, 9), "other", B_FOLLOW_NONE, 0);
-    other.AddChild(first);
-    EXPECT_EQ(first->Parent(), parent);
-    EXPECT_EQ(other.CountChildren(), 0);
-    // Nor under its own descendant.
-    grandchild->AddChild(parent);
-    EXPECT_EQ(grandchild->CountChildren(), 0);
+    // A view that has a parent cannot be added elsewhere, nor under its own
+    // descendant; both are misuse, reported (a debug build stops there).
+    {
+        kvarnel_testing::MisuseLog misuse;
+        BView other(BRect(0, 0, 9, 9), "other", B_FOLLOW_NONE, 0);
+        other.AddChild(first);
+        EXPECT_EQ(first->Parent(), parent);
+        EXPECT_EQ(other.CountChildren(), 0);
+        grandchild->AddChild(parent);
+        EXPECT_EQ(grandchild->CountChildren(), 0);
+        EXPECT_EQ(misuse.Sentences(),
+                  (std::vector<std::string>{
+                      "BView::AddChild: view \"hook\" already belongs to a parent, a window or "
+                      "a bitmap; call RemoveSelf first",
+                      "BView::AddChild: view \"hook\" cannot be added under itself or one of "
+                      "its own children"}));
+    }
 
     delete parent;
     EXPECT_EQ(deaths, 3);
     delete kept;
     EXPECT_EQ(deaths, 4);
+}
+
+TEST_F(ViewTest, AViewAddedTwiceIsReportedAndStaysWhereItWas) {
+    enum Home { kView, kWindow, kBitmap };
+    const char* const calls[] = {"BView::AddChild", "BWindow::AddChild", "BBitmap::AddChild"};
+    for (Home first : {kView, kWindow, kBitmap}) {
+        for (Home second : {kView, kWindow, kBitmap}) {
+            SCOPED_TRACE(std::string(calls[first]) + " then " + calls[second]);
+            auto* window = new BWindow(BRect(0, 0, 99, 99), "twice", B_TITLED_WINDOW, 0);
+            auto* holder = new BView(BRect(0, 0, 49, 49), "holder", B_FOLLOW_NONE, 0);
+            window->AddChild(holder);
+            BBitmap bitmap(BRect(0, 0, 9, 9), B_CMAP8, true);
+            auto add = [&](Home home, BView* view) {
+                if (home == kView)
+                    holder->AddChild(view);
+                else if (home == kWindow)
+                    window->AddChild(view);
+                else
+                    bitmap.AddChild(view);
+            };
+            auto* view = new BView(BRect(0, 0, 4, 4), "twice", B_FOLLOW_NONE, 0);
+            add(first, view);
+            const BView* parent = view->Parent();
+            const BWindow* inWindow = view->Window();
+            const BBitmap* inBitmap = view->Bitmap();
+            kvarnel_testing::MisuseLog misuse;
+            add(second, view);
+            EXPECT_EQ(misuse.Sentences(),
+                      (std::vector<std::string>{std::string(calls[second]) +
+                                                ": view \"twice\" already belongs to a parent, "
+                                                "a window or a bitmap; call RemoveSelf first"}));
+            EXPECT_EQ(view->Parent(), parent);
+            EXPECT_EQ(view->Window(), inWindow);
+            EXPECT_EQ(view->Bitmap(), inBitmap);
+            // The holder in the window, and the view once.
+            EXPECT_EQ(holder->CountChildren() + window->CountChildren() + bitmap.CountChildren(),
+                      2);
+            window->Lock();
+            window->Quit();
+        }
+    }
 }
 
 TEST_F(ViewTest, WindowAndHooksForTheWholeSubtree) {
