@@ -8,7 +8,9 @@
 #include "geometry/Reader.h"
 #include "geometry/Writer.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+namespace {
+
+void ReadAndWrite(const uint8_t* data, size_t size, ReaderOptions options) {
     Model model;
     ReaderValues reader;
     MenuItemFlags save, wireframe;
@@ -18,12 +20,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                       .model = model.Fields(),
                                       .saveItem = &save,
                                       .wireframeItem = &wireframe,
-                                      .declared = &declared});
+                                      .declared = &declared,
+                                      .options = options});
     LoadAlert(status, declared);
     if (status != B_OK && status != NO_WIREFRAME_DATA) {
         if (save.enabled || model.vertexTable != nullptr)
             __builtin_trap();
-        return 0;
+        return;
     }
     if (model.vertexCount > MAX_VERTICES || model.faceCount > MAX_FACES || !save.enabled ||
         model.wireframe != (status == B_OK) || wireframe.enabled != model.wireframe) {
@@ -47,5 +50,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (lines != static_cast<size_t>(model.vertexCount > 0 ? model.vertexCount : 0) + 1) {
         __builtin_trap();
     }
+}
+
+}  // namespace
+
+// Each input as the first mesh alone, and as every mesh centred.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    ReadAndWrite(data, size, {});
+    ReadAndWrite(data, size, {.allObjects = true, .center = true});
     return 0;
 }

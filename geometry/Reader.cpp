@@ -93,41 +93,124 @@ status_t CheckSize(const LoadTarget& t, off_t size) {
     return B_OK;
 }
 
-// One parse of the text, in the order the file is read: the header's counts, the vertex
-// list, the face list, then the hand-over. Every stage but the last writes only the
-// reader's state and the scratch tables, so a refusal leaves the model as it was.
+// The largest absolute coordinate so far, widened by v: strict comparisons, first with -v
+// and then with v, so equal values change nothing.
+void Widen(float& maxCoord, float v) {
+    if (-v > maxCoord)
+        maxCoord = -v;
+    if (v > maxCoord)
+        maxCoord = v;
+}
+
+// Counts summed over the meshes of a file. A lone mesh's totals are its header's counts as
+// written, negative or not, just as when only the first mesh is read; of several, a count
+// below 0 adds nothing.
+struct Totals {
+    int64 vertices = 0;
+    int64 faces = 0;
+    int32 meshes = 0;
+    int32 loneVertices = 0;
+    int32 loneFaces = 0;
+
+    void Add(int32 v, int32 f) {
+        if (meshes++ == 0) {
+            loneVertices = v;
+            loneFaces = f;
+        }
+        vertices += v > 0 ? v : 0;
+        faces += f > 0 ? f : 0;
+    }
+    bool Fit() const { return vertices <= MAX_VERTICES && faces <= MAX_FACES; }
+    int64 Vertices() const { return meshes == 1 ? loneVertices : vertices; }
+    int64 Faces() const { return meshes == 1 ? loneFaces : faces; }
+};
+
+int32 ClampToInt32(int64 value) {
+    if (value > INT32_MAX)
+        return INT32_MAX;
+    if (value < INT32_MIN)
+        return INT32_MIN;
+    return static_cast<int32>(value);
+}
+
+// One parse of the text, in the order the file is read: for each mesh the header's
+// counts, the vertex list and the face list; then the hand-over. Every stage but the last
+// writes only the reader's state and the scratch tables, so a refusal leaves the model as
+// it was. Without allObjects only the first mesh is read; with it every mesh follows, its
+// vertices after the ones before and its corners moved past them.
 class Parser {
 public:
     Parser(const LoadTarget& target, const char* bytes, off_t size)
-        : fTarget(target), fState(target.state) {
+        : fTarget(target), fState(target.state), fOptions(target.options) {
         fText.SetTo(bytes, static_cast<int32>(size));  // a zero byte ends the text
+        fLimit = fText.Length();
     }
 
     status_t Run() {
-        status_t status = ReadCounts();
-        if (status == B_OK)
-            status = ReadVertices();
-        if (status == B_OK)
-            status = ReadFaces();
+        int32 at = fText.IFindFirst("Vertices");
+        fState.pos = at;
+        if (at < 0) {
+            Say(fTarget.log, "Couldn't find \"Vertices\" in file\n");
+            return B_ERROR;
+        }
+        status_t status = CountMeshes(at);
+        // The next mesh's search starts where this one's reading stopped.
+        for (; status == B_OK && at >= 0; at = fOptions.allObjects ? NextMesh(fPos) : -1) {
+            status = ReadCounts(at);
+            if (status == B_OK)
+                status = ReadVertices();
+            if (status == B_OK)
+                status = ReadFaces();
+        }
         if (status != B_OK)
             return status;
+        if (fOptions.center)
+            Centre();
         HandOver();
         return fHasFaces ? B_OK : NO_WIREFRAME_DATA;
     }
 
 private:
+    // The offset of the next "Vertices" from offset, -1 when there is none.
+    int32 NextMesh(int32 offset) const { return fText.IFindFirst("Vertices", offset); }
+
+    // A mesh's searches end where the next mesh's "Vertices" begins, so that a mesh cut
+    // short is not made whole from the next one, nor the next one's "Vertex list" taken
+    // for a face list. Only the first mesh read: the whole text.
+    void SetLimit(int32 at) {
+        const int32 next = fOptions.allObjects ? NextMesh(at + 8) : -1;
+        fLimit = next < 0 ? fText.Length() : next;
+    }
+
+    bool Within(int32 found) const { return found >= 0 && found < fLimit; }
+
+    // Every mesh's counts, said in file order, and their totals against the tables, before
+    // any list is read.
+    status_t CountMeshes(int32 at) {
+        for (; at >= 0; at = fOptions.allObjects ? NextMesh(at + 8) : -1) {
+            const status_t status = ReadHeader(at);
+            if (status != B_OK)
+                return status;
+            Say(fTarget.log, "Vertices: %i\n", fVertexCount);
+            Say(fTarget.log, "Faces: %i\n", fFaceCount);
+            fDeclared.Add(fVertexCount, fFaceCount);
+        }
+        if (fTarget.declared != nullptr) {
+            fTarget.declared->vertices = ClampToInt32(fDeclared.Vertices());
+            fTarget.declared->faces = ClampToInt32(fDeclared.Faces());
+        }
+        return fDeclared.Fit() ? B_OK : MODEL_TOO_LARGE;
+    }
+
     // Vertex count: after "Vertices", its colon and at most one blank, up to the first
     // run of two spaces in the text. Face count: after "Faces:" and at most one blank, up
-    // to the next "Vertex". Then the start of the vertex list.
-    status_t ReadCounts() {
+    // to the next "Vertex".
+    status_t ReadHeader(int32 at) {
+        SetLimit(at);
         const int32 length = fText.Length();
         const char* chars = fText.String();
-        fPos = fText.IFindFirst("Vertices");
+        fPos = at;
         fState.pos = fPos;
-        if (fPos < 0) {
-            Say(fTarget.log, "Couldn't find \"Vertices\" in file\n");
-            return B_ERROR;
-        }
         int32 start = fPos + 8;
         if (start < length && chars[start] == ':')
             start++;
@@ -139,7 +222,7 @@ private:
         fState.vertexCount = fVertexCount;
 
         int32 found = fText.IFindFirst("Faces:", fPos);
-        if (found < 0)
+        if (!Within(found))
             return MALFORMED_FILE;
         fPos = ValueStart(fText, found + 6);
         fState.pos = fPos;
@@ -148,17 +231,16 @@ private:
         fState.endPos = fEndPos;
         CopyToken(fText, fPos, fEndPos, fWork);
         fFaceCount = ToInt32(fWork);
-        if (fTarget.declared != nullptr) {
-            fTarget.declared->vertices = fVertexCount;
-            fTarget.declared->faces = fFaceCount;
-        }
-        Say(fTarget.log, "Vertices: %i\n", fVertexCount);
-        Say(fTarget.log, "Faces: %i\n", fFaceCount);
-        if (fVertexCount > MAX_VERTICES || fFaceCount > MAX_FACES)
-            return MODEL_TOO_LARGE;
+        return B_OK;
+    }
 
-        found = fText.FindFirst("Vertex 0:", fPos);
-        if (found >= 0) {
+    // The counts again, then the start of the vertex list.
+    status_t ReadCounts(int32 at) {
+        const status_t status = ReadHeader(at);
+        if (status != B_OK)
+            return status;
+        const int32 found = fText.FindFirst("Vertex 0:", fPos);
+        if (Within(found)) {
             fPos = found;
         } else if (fVertexCount >= 1) {
             return MALFORMED_FILE;
@@ -167,13 +249,19 @@ private:
         return B_OK;
     }
 
-    // X, Y and Z of every vertex into the scratch table, and the largest absolute value.
+    // X, Y and Z of every vertex into the scratch table after the meshes before, and the
+    // largest absolute value so far.
     status_t ReadVertices() {
         static const char* const kAxes[3] = {"X:", "Y:", "Z:"};
-        float maxCoord = 0.0f;
-        for (int32 i = 0; i < fVertexCount; i++) {
-            float* coords[3] = {&scratchVertices[i].x, &scratchVertices[i].y,
-                                &scratchVertices[i].z};
+        fMeshBase = fVertexBase;
+        const int32 count = fVertexCount > 0 ? fVertexCount : 0;
+        // The totals were checked; this only keeps the table whole should they differ.
+        if (count > MAX_VERTICES - fMeshBase)
+            return MODEL_TOO_LARGE;
+        float maxCoord = fMaxCoord;
+        for (int32 i = 0; i < count; i++) {
+            Coords& record = scratchVertices[fMeshBase + i];
+            float* coords[3] = {&record.x, &record.y, &record.z};
             for (int axis = 0; axis < 3; axis++) {
                 if (!NextToken(kAxes[axis]))
                     return MALFORMED_FILE;
@@ -182,51 +270,93 @@ private:
                 if (!std::isfinite(v))
                     return MALFORMED_FILE;
                 *coords[axis] = v;
-                if (-v > maxCoord)
-                    maxCoord = -v;
-                if (v > maxCoord)
-                    maxCoord = v;
+                Widen(maxCoord, v);
                 fState.maxCoord = maxCoord;
             }
         }
         fMaxCoord = maxCoord;
+        fVertexBase += count;
         return B_OK;
     }
 
-    // After "list", A, B and C of every face into the scratch table; no "list" is no
-    // face list.
+    // After "list", A, B and C of every face into the scratch table after the faces of the
+    // meshes before, each moved past their vertices; no "list" is no face list.
     status_t ReadFaces() {
         int32 found = fText.FindFirst("list", fPos);
-        fHasFaces = found >= 0;
-        fState.pos = found;
-        if (!fHasFaces)
+        const bool hasList = Within(found);
+        fState.pos = hasList ? found : -1;
+        if (!hasList)
             return B_OK;
+        fHasFaces = true;
         fPos = found;
+        const int32 count = fFaceCount > 0 ? fFaceCount : 0;
+        if (count > MAX_FACES - fFaceBase)
+            return MODEL_TOO_LARGE;
         static const char* const kCorners[3] = {"A:", "B:", "C:"};
         BString token;
-        for (int32 j = 0; j < fFaceCount; j++) {
+        for (int32 j = 0; j < count; j++) {
             found = fText.FindFirst("Face ", fPos);
-            if (found < 0)
+            if (!Within(found))
                 return MALFORMED_FILE;
             fPos = found;
-            int32* corners[3] = {&scratchFaces[j].a, &scratchFaces[j].b, &scratchFaces[j].c};
+            FaceDef& record = scratchFaces[fFaceBase + j];
+            int32* corners[3] = {&record.a, &record.b, &record.c};
             for (int corner = 0; corner < 3; corner++) {
                 if (!NextToken(kCorners[corner]))
                     return MALFORMED_FILE;
                 fText.CopyInto(token, fPos, fEndPos - fPos);
-                *corners[corner] = ToInt32(token.String());
+                *corners[corner] = ClampToInt32(int64{ToInt32(token.String())} + int64{fMeshBase});
             }
         }
+        fFaceBase += count;
         return B_OK;
+    }
+
+    // The middle of the model's extent on each axis, (min + max) / 2 in double precision
+    // rounded to a float, is taken from that coordinate of every vertex; a middle of 0
+    // changes nothing (not even the sign of a zero). The largest absolute coordinate is
+    // then found again, by the same rule, among the centred values.
+    void Centre() {
+        const int32 count = fVertexBase;
+        if (count < 1)
+            return;
+        static float Coords::*const kAxes[3] = {&Coords::x, &Coords::y, &Coords::z};
+        for (float Coords::*axis : kAxes) {
+            float low = scratchVertices[0].*axis;
+            float high = low;
+            for (int32 i = 1; i < count; i++) {
+                const float v = scratchVertices[i].*axis;
+                if (v < low)
+                    low = v;
+                if (v > high)
+                    high = v;
+            }
+            const float middle =
+                static_cast<float>((static_cast<double>(low) + static_cast<double>(high)) / 2.0);
+            if (middle == 0.0f)
+                continue;
+            for (int32 i = 0; i < count; i++)
+                scratchVertices[i].*axis -= middle;
+        }
+        float maxCoord = 0.0f;
+        for (int32 i = 0; i < count; i++) {
+            Widen(maxCoord, scratchVertices[i].x);
+            Widen(maxCoord, scratchVertices[i].y);
+            Widen(maxCoord, scratchVertices[i].z);
+        }
+        fMaxCoord = maxCoord;
+        fState.maxCoord = maxCoord;
     }
 
     // The file is whole: faces, the Wireframe item, the scaled vertices, then the counts
     // and references, and Save.
     void HandOver() {
         const ModelFields& model = fTarget.model;
-        model.faceCount = fFaceCount;
+        // Without a face list the count is the headers', as one mesh gives its header's.
+        model.faceCount =
+            ClampToInt32(fHasFaces && fDeclared.meshes > 1 ? fFaceBase : fDeclared.Faces());
         if (fHasFaces) {
-            for (int32 j = 0; j < fFaceCount; j++)
+            for (int32 j = 0; j < fFaceBase; j++)
                 facedefs[j] = scratchFaces[j];
         }
         if (fTarget.wireframeItem != nullptr) {
@@ -237,7 +367,7 @@ private:
         // All-zero coordinates stay zero rather than dividing by zero.
         const float maxCoord = fMaxCoord;
         const bool scale = maxCoord != 1.0f && maxCoord != 0.0f;
-        for (int32 i = 0; i < fVertexCount; i++) {
+        for (int32 i = 0; i < fVertexBase; i++) {
             Coords c = scratchVertices[i];
             if (scale) {
                 c.x /= maxCoord;
@@ -248,18 +378,20 @@ private:
             vertices[i].y = c.y;
             vertices[i].z = c.z;
         }
-        model.vertexCount = fVertexCount;
+        const int32 vertexCount = ClampToInt32(fDeclared.Vertices());
+        fState.vertexCount = vertexCount;
+        model.vertexCount = vertexCount;
         model.vertexTable = vertices;
         model.faceTable = facedefs;
         if (fTarget.saveItem != nullptr)
             fTarget.saveItem->SetEnabled(true);
     }
 
-    // Finds keyword from the cursor and marks the token after it; false when the text
-    // ends first.
+    // Finds keyword from the cursor, within the mesh, and marks the token after it; false
+    // when the mesh ends first.
     bool NextToken(const char* keyword) {
         const int32 found = fText.FindFirst(keyword, fPos);
-        if (found < 0)
+        if (!Within(found))
             return false;
         fPos = ValueStart(fText, found + 2);
         fEndPos = TokenEnd(fText, fText.FindFirst(" ", fPos), " ", fPos);
@@ -270,14 +402,20 @@ private:
 
     const LoadTarget& fTarget;
     const ReaderState& fState;
+    const ReaderOptions fOptions;
     BString fText;
     char fWork[kWorkBufferSize];
     int32 fPos = 0;
     int32 fEndPos = 0;
-    int32 fVertexCount = 0;
+    int32 fLimit = 0;        // where the current mesh's searches end
+    int32 fVertexCount = 0;  // the current mesh's header counts
     int32 fFaceCount = 0;
+    int32 fMeshBase = 0;    // vertices read before the current mesh
+    int32 fVertexBase = 0;  // vertices read so far
+    int32 fFaceBase = 0;    // faces read so far
+    Totals fDeclared;
     float fMaxCoord = 0.0f;
-    bool fHasFaces = false;
+    bool fHasFaces = false;  // some mesh has a face list
 };
 
 }  // namespace

@@ -78,6 +78,15 @@ struct LoadCounts {
     off_t fileSize = 0;
 };
 
+// What the reader is asked to do beyond the first mesh as it stands. Both off gives the
+// reading the program has always done.
+struct ReaderOptions {
+    // Every mesh of the file, one after another, as one model.
+    bool allObjects = false;
+    // The middle of the model's extent on each axis moved to 0 before scaling.
+    bool center = false;
+};
+
 // Everything one load writes. state and model are required; the rest may be null.
 // Diagnostic lines go to log: "No init", "Size: %i", "Couldn't find \"Vertices\" in
 // file", "Vertices: %i", "Faces: %i".
@@ -87,7 +96,8 @@ struct LoadTarget {
     MenuItemState* saveItem = nullptr;       // disabled first, enabled with a model
     MenuItemState* wireframeItem = nullptr;  // follows whether the file has a face list
     FILE* log = nullptr;
-    LoadCounts* declared = nullptr;  // what the header declared
+    LoadCounts* declared = nullptr;  // what the header declared (with allObjects, the totals)
+    ReaderOptions options = {};
 };
 
 // Reads the file that ref names into target. Every status other than B_OK and

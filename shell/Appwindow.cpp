@@ -113,6 +113,8 @@ Appwindow::Appwindow(BRect frame)
       saveItem(nullptr),
       fadeItem(nullptr),
       wireframeItem(nullptr),
+      allObjectsItem(nullptr),
+      centerItem(nullptr),
       zoomSlider(nullptr),
       xSlider(nullptr),
       ySlider(nullptr),
@@ -141,10 +143,14 @@ Appwindow::Appwindow(BRect frame)
     moveItem = NewItem("Move object", MENU_MOVE, 'M');
     fadeItem = NewItem("Fade colors", MENU_FADE, 'F');
     wireframeItem = NewItem("Wireframe", MENU_WIREFRAME, 'W');
+    allObjectsItem = NewItem("All objects", MENU_ALL_OBJECTS, 'J');
+    centerItem = NewItem("Center model", MENU_CENTER, 'E');
     saveItem->SetEnabled(false);
     moveItem->SetMarked(false);
     fadeItem->SetMarked(true);
     wireframeItem->SetMarked(true);
+    allObjectsItem->SetMarked(false);
+    centerItem->SetMarked(false);
     fileMenu->AddItem(NewItem("Load", MENU_LOAD, 'L'));
     fileMenu->AddItem(saveItem);
     fileMenu->AddItem(new BSeparatorItem());
@@ -153,6 +159,9 @@ Appwindow::Appwindow(BRect frame)
     viewMenu->AddItem(NewItem("Reset", MENU_RESET, 'R'));
     viewMenu->AddItem(fadeItem);
     viewMenu->AddItem(wireframeItem);
+    viewMenu->AddItem(new BSeparatorItem());
+    viewMenu->AddItem(allObjectsItem);
+    viewMenu->AddItem(centerItem);
     helpMenu->AddItem(NewItem("About", MENU_ABOUT, 'A'));
     menuBar->AddItem(fileMenu);
     menuBar->AddItem(viewMenu);
@@ -226,8 +235,8 @@ void Appwindow::OpenPanel(bool load) {
     panel->SetPanelDirectory(path);
     if (load)
         panel->SetNameFilters(kOpenFilters);
-    else if (!loadedName.empty())
-        panel->SetSaveText(SaveNameFor(loadedName).c_str());
+    else if (!modelRef.IsEmpty())
+        panel->SetSaveText(SaveNameFor(modelRef.Name()).c_str());
     printf(load ? "Pathname(load):  %s\n" : "Pathname(save):  %s\n", path ? path : "");
     fflush(stdout);
     panel->Show();
@@ -236,7 +245,6 @@ void Appwindow::OpenPanel(bool load) {
 void Appwindow::OpenChosenFile(BMessage* message) {
     delete panel;
     panel = nullptr;
-    StopViewPulser();
     entry_ref ref;
     message->FindRef("refs", &ref);
     entry->SetTo(&ref, true);
@@ -245,21 +253,7 @@ void Appwindow::OpenChosenFile(BMessage* message) {
     if (entry->GetPath(&path) == B_OK && path.GetParent(&path) == B_OK) {
         *dirPath = path;
     }
-    const status_t status = LoadFile(&ref);
-    const bool loaded = status == B_OK || status == NO_WIREFRAME_DATA;
-    // A refused file leaves the model that was on screen: it turns on
-    // and can be saved, as before. The thread waits while the alert is up.
-    const bool kept = !loaded && view->vertexCount > 0;
-    if (loaded) {
-        loadedName = ref.Name();
-    }
-    if (loaded || kept) {
-        StartViewPulser(view);
-    }
-    if (kept) {
-        saveItem->SetEnabled(true);
-    }
-    ShowLoadAlert(status);
+    ReadModel(ref);
 }
 
 void Appwindow::MessageReceived(BMessage* message) {
@@ -319,6 +313,12 @@ void Appwindow::MessageReceived(BMessage* message) {
         case MENU_WIREFRAME:
             wireframeItem->SetMarked(!wireframeItem->IsMarked());
             view->wireframe = !view->wireframe;
+            break;
+        case MENU_ALL_OBJECTS:
+            ReaderOptionChosen(allObjectsItem);
+            break;
+        case MENU_CENTER:
+            ReaderOptionChosen(centerItem);
             break;
         case ZOOM_CHANGED:
             // The slider reports while the window is still being built.
@@ -389,13 +389,46 @@ void Appwindow::AddColorControls(rgb_color upper, rgb_color lower) {
 status_t Appwindow::LoadFile(entry_ref* ref) {
     MenuItemSwitch save(saveItem);
     MenuItemSwitch wire(wireframeItem);
-    return LoadModel(ref, {.state = {pos, endPos, fileSize, maxCoord, vertexCount},
-                           .model = {view->vertexCount, view->faceCount, view->vertexTable,
-                                     view->faceTable, view->wireframe},
-                           .saveItem = &save,
-                           .wireframeItem = &wire,
-                           .log = stdout,
-                           .declared = &loadCounts});
+    const status_t status =
+        LoadModel(ref, {.state = {pos, endPos, fileSize, maxCoord, vertexCount},
+                        .model = {view->vertexCount, view->faceCount, view->vertexTable,
+                                  view->faceTable, view->wireframe},
+                        .saveItem = &save,
+                        .wireframeItem = &wire,
+                        .log = stdout,
+                        .declared = &loadCounts,
+                        .options = readerOptions});
+    if (status == B_OK || status == NO_WIREFRAME_DATA) {
+        modelRef = *ref;
+    }
+    return status;
+}
+
+void Appwindow::ReadModel(const entry_ref& ref) {
+    StopViewPulser();
+    entry_ref target = ref;
+    const status_t status = LoadFile(&target);
+    const bool loaded = status == B_OK || status == NO_WIREFRAME_DATA;
+    // A refused file leaves the model that was on screen: it turns on
+    // and can be saved, as before. The thread waits while the alert is up.
+    const bool kept = !loaded && view->vertexCount > 0;
+    if (loaded || kept) {
+        StartViewPulser(view);
+    }
+    if (kept) {
+        saveItem->SetEnabled(true);
+    }
+    ShowLoadAlert(status);
+}
+
+void Appwindow::ReaderOptionChosen(BMenuItem* item) {
+    item->SetMarked(!item->IsMarked());
+    readerOptions.allObjects = allObjectsItem->IsMarked();
+    readerOptions.center = centerItem->IsMarked();
+    // Before the first model there is nothing to read again; the next load reads so.
+    if (!modelRef.IsEmpty()) {
+        ReadModel(modelRef);
+    }
 }
 
 status_t Appwindow::SaveFile(BMessage* message) {

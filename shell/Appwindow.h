@@ -4,12 +4,12 @@
 
 #include <sys/types.h>
 
-#include <string>
 
 #include "geometry/Reader.h"
 #include "platform/app/Window.h"
 #include "platform/raster/GraphicsDefs.h"
 #include "platform/raster/Rect.h"
+#include "platform/storage/Entry.h"
 #include "platform/support/SupportDefs.h"
 
 class BBox;
@@ -22,7 +22,6 @@ class BMessage;
 class BPath;
 class DSlider;
 class DView;
-struct entry_ref;
 
 // Message codes are four characters packed big-endian ('MNLO' is 0x4D4E4C4F).
 constexpr uint32 FourCharCode(const char (&code)[5]) {
@@ -39,6 +38,8 @@ constexpr uint32 MENU_MOVE = FourCharCode("MNMO");
 constexpr uint32 MENU_RESET = FourCharCode("MNRE");
 constexpr uint32 MENU_FADE = FourCharCode("MNCO");
 constexpr uint32 MENU_WIREFRAME = FourCharCode("MNWI");
+constexpr uint32 MENU_ALL_OBJECTS = FourCharCode("MNAL");
+constexpr uint32 MENU_CENTER = FourCharCode("MNCE");
 constexpr uint32 MENU_ABOUT = FourCharCode("MNAB");
 constexpr uint32 ZOOM_CHANGED = FourCharCode("ZOOM");
 constexpr uint32 FILE_OPEN = FourCharCode("FILO");
@@ -79,6 +80,8 @@ public:
     BMenuItem* saveItem;
     BMenuItem* fadeItem;
     BMenuItem* wireframeItem;
+    BMenuItem* allObjectsItem;
+    BMenuItem* centerItem;
     DSlider* zoomSlider;
     DSlider* xSlider;
     DSlider* ySlider;
@@ -94,10 +97,18 @@ private:
     // the window: the first entry_ref "refs" of the message.
     void OpenChosenFile(BMessage* message);
     void ShowLoadAlert(status_t status);
-
-    // The name of the file last loaded with a model, for the save panel's proposal.
-    std::string loadedName;
+    // Reads ref into the model with the animation stopped, turns what it gave, and
+    // shows the status's alert.
+    void ReadModel(const entry_ref& ref);
+    // The reading switches follow the marks of their items; the model on screen is read
+    // again with them.
+    void ReaderOptionChosen(BMenuItem* item);
 
     // What the last load's header declared, for the "Model too large" text.
     LoadCounts loadCounts;
+    // How the next load reads its file.
+    ReaderOptions readerOptions;
+    // The file of the model on screen, read again when a reading switch changes and named
+    // in the save panel's proposal; empty before the first load that gave a model.
+    entry_ref modelRef;
 };

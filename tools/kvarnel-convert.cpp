@@ -18,7 +18,8 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: kvarnel-convert [--plain] [--start RRGGBB] [--end RRGGBB] [--verbose] INPUT OUTPUT\n"
+    "usage: kvarnel-convert [--plain] [--start RRGGBB] [--end RRGGBB] [--all-objects] [--center]\n"
+    "                       [--verbose] INPUT OUTPUT\n"
     "       kvarnel-convert --thumbnail SIZE INPUT OUTPUT.png\n"
     "\n"
     "Reads the first mesh of a 3D Studio ASCII file, scales it into -1..1 and writes it\n"
@@ -27,6 +28,8 @@ constexpr const char* kUsage =
     "  --plain         every vertex in the end colour (no fade)\n"
     "  --start RRGGBB  colour of the first vertex of the fade (default FFFFFF)\n"
     "  --end RRGGBB    colour the fade runs towards, and the plain colour (default FF00FF)\n"
+    "  --all-objects   every mesh of the file, one after another, as one model\n"
+    "  --center        the middle of the model's extent moved to 0 on each axis before scaling\n"
     "  --verbose       the reader's and the writer's diagnostic lines on standard error\n"
     "  --thumbnail SIZE  instead, a PNG of the model as the window's first frame shows it,\n"
     "                  SIZE (1 to 4096) pixels on its longer side\n"
@@ -43,6 +46,7 @@ struct Options {
     rgb_color end = kDefaultEndColor;
     bool verbose = false;
     int32 thumbnail = 0;  // the picture's size, 0 for a point list
+    ReaderOptions reader;
     const char* input = nullptr;
     const char* output = nullptr;
 };
@@ -110,6 +114,10 @@ int ParseArguments(int argc, char** argv, Options* options) {
             return -1;
         } else if (arg == "--plain") {
             options->fade = false;
+        } else if (arg == "--all-objects") {
+            options->reader.allObjects = true;
+        } else if (arg == "--center") {
+            options->reader.center = true;
         } else if (arg == "--verbose") {
             options->verbose = true;
         } else if (arg == "--thumbnail" || arg.starts_with("--thumbnail=")) {
@@ -204,9 +212,11 @@ int main(int argc, char** argv) {
     Model model;
     ReaderValues reader;
     LoadCounts declared;
-    status_t status = LoadModel(
-        &input,
-        {.state = reader.State(), .model = model.Fields(), .log = log, .declared = &declared});
+    status_t status = LoadModel(&input, {.state = reader.State(),
+                                         .model = model.Fields(),
+                                         .log = log,
+                                         .declared = &declared,
+                                         .options = options.reader});
     if (status != B_OK && status != NO_WIREFRAME_DATA) {
         std::fprintf(stderr, "kvarnel-convert: %s: %s\n", options.input,
                      OneLine(LoadAlert(status, declared).text).c_str());

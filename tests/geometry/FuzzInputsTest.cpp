@@ -12,8 +12,8 @@
 
 namespace {
 
-void Replay(const std::string& path) {
-    SCOPED_TRACE(path);
+void Replay(const std::string& path, ReaderOptions options) {
+    SCOPED_TRACE(path + (options.allObjects ? " (all objects, centred)" : ""));
     const std::string bytes = ReadAll(path);
     Model model;
     ReaderValues reader;
@@ -24,7 +24,8 @@ void Replay(const std::string& path) {
                                       .model = model.Fields(),
                                       .saveItem = &save,
                                       .wireframeItem = &wireframe,
-                                      .declared = &declared});
+                                      .declared = &declared,
+                                      .options = options});
     EXPECT_FALSE(LoadAlert(status, declared).title.empty() && status != B_OK);
     if (status != B_OK && status != NO_WIREFRAME_DATA) {
         EXPECT_FALSE(save.enabled);
@@ -53,7 +54,9 @@ TEST(FuzzInputs, CorpusAndRegressionsReadCleanly) {
              std::filesystem::directory_iterator(KVARNEL_SOURCE_DIR + std::string(folder))) {
             if (!e.is_regular_file() || e.path().filename().string()[0] == '.')
                 continue;
-            Replay(e.path().string());
+            // As the fuzzer reads each input.
+            Replay(e.path().string(), {});
+            Replay(e.path().string(), {.allObjects = true, .center = true});
             replayed++;
         }
     }

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -191,6 +192,103 @@ TEST_F(ShellTest, SaveAfterARefusedFileWritesTheModelOnScreen) {
     const std::string convert = std::string(KVARNEL_BINARY_DIR) + "/tools/kvarnel-convert";
     EXPECT_EQ(ReadBytes(dir + "/kept.tumblor"),
               RunCommand(convert + " '" + model + "' - 2>/dev/null"));
+}
+
+// "All objects" and "Center model" read the file of the model on screen again at once;
+// the next Save writes what they gave, as the converter does with the same switches.
+TEST_F(ShellTest, ReaderSwitchesReadTheModelOnScreenAgain) {
+    // Before any model there is nothing to read again: only the mark flips.
+    for (BMenuItem* item : {window->allObjectsItem, window->centerItem}) {
+        for (bool marked : {true, false}) {
+            ASSERT_EQ(item->Invoke(), B_OK);
+            kvarnel_testing::ProcessEvents();
+            EXPECT_EQ(item->IsMarked(), marked) << item->Label();
+        }
+    }
+    EXPECT_TRUE(responder.Alerts().empty());
+    EXPECT_TRUE(responder.Panels().empty());
+    EXPECT_EQ(ViewPulseThreadID, -1);
+
+    // The tetrahedron, then a stand beside it, far off the origin and without faces.
+    const std::string model = Write("models/scene.asc", std::string(kTetra) +
+                                                            "\nNamed object: \"Stand\"\n"
+                                                            "Tri-mesh, Vertices: 3     Faces: 0\n"
+                                                            "Vertex list:\n"
+                                                            "Vertex 0:  X: 3     Y: 3     Z: 3\n"
+                                                            "Vertex 1:  X: 7     Y: 3     Z: 3\n"
+                                                            "Vertex 2:  X: 3     Y: 7     Z: 8\n");
+    Load(model);
+    ASSERT_EQ(window->view->vertexCount, 4);
+    const std::string convert = std::string(KVARNEL_BINARY_DIR) + "/tools/kvarnel-convert";
+    const struct {
+        BMenuItem* Appwindow::*item;
+        bool allObjects;
+        bool center;
+        int32 vertexCount;
+        const char* options;
+    } steps[] = {
+        {&Appwindow::allObjectsItem, true, false, 7, "--all-objects"},
+        {&Appwindow::centerItem, true, true, 7, "--all-objects --center"},
+        {&Appwindow::allObjectsItem, false, true, 4, "--center"},
+        {&Appwindow::centerItem, false, false, 4, ""},
+    };
+    int saves = 0;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.options);
+        const thread_id before = ViewPulseThreadID;
+        ASSERT_EQ((window->*step.item)->Invoke(), B_OK);
+        kvarnel_testing::ProcessEvents();
+        EXPECT_EQ(window->allObjectsItem->IsMarked(), step.allObjects);
+        EXPECT_EQ(window->centerItem->IsMarked(), step.center);
+        EXPECT_EQ(window->view->vertexCount, step.vertexCount);
+        EXPECT_EQ(window->view->faceCount, 4);
+        EXPECT_TRUE(window->view->wireframe);
+        EXPECT_TRUE(responder.Alerts().empty());
+        // Read again as a load is: a new animation thread.
+        EXPECT_EQ(kill_thread(before), B_BAD_THREAD_ID);
+        EXPECT_GT(ViewPulseThreadID, 0);
+        EXPECT_TRUE(window->saveItem->IsEnabled());
+        const std::string name = "save" + std::to_string(++saves) + ".tumblor";
+        Save(dir, name);
+        EXPECT_EQ(ReadBytes(dir + "/" + name),
+                  RunCommand(convert + " " + step.options + " '" + model + "' - 2>/dev/null"));
+    }
+    // Reading again is no choice of a file: the panels keep starting where the last
+    // point list went.
+    EXPECT_EQ(responder.Panels().back().directory, dir);
+
+    // A file gone since: the load's alert, and the model on screen stays and turns.
+    ASSERT_EQ(window->allObjectsItem->Invoke(), B_OK);
+    kvarnel_testing::ProcessEvents();
+    ASSERT_EQ(window->view->vertexCount, 7);
+    // The coordinates; the animation keeps writing the projected positions.
+    auto coordinates = [] {
+        std::vector<float> xyz;
+        for (int i = 0; i < 7; i++)
+            xyz.insert(xyz.end(), {vertices[i].x, vertices[i].y, vertices[i].z});
+        return xyz;
+    };
+    const std::vector<float> shown = coordinates();
+    std::filesystem::remove(model);
+    ASSERT_EQ(window->centerItem->Invoke(), B_OK);
+    kvarnel_testing::ProcessEvents();
+    EXPECT_TRUE(window->centerItem->IsMarked());
+    ASSERT_EQ(responder.Alerts().size(), 1u);
+    EXPECT_EQ(responder.Alerts()[0].title, "Unable to initialize");
+    EXPECT_EQ(window->view->vertexCount, 7);
+    EXPECT_EQ(coordinates(), shown);
+    EXPECT_TRUE(window->saveItem->IsEnabled());
+    EXPECT_TRUE(Turns(window));
+    Save(dir, "kept.tumblor");
+    EXPECT_EQ(ReadBytes(dir + "/kept.tumblor"), ReadBytes(dir + "/save1.tumblor"));
+
+    // Back again: the same file is read as soon as it is there.
+    std::ofstream(model, std::ios::binary) << kTetra;
+    ASSERT_EQ(window->allObjectsItem->Invoke(), B_OK);
+    kvarnel_testing::ProcessEvents();
+    EXPECT_EQ(responder.Alerts().size(), 1u);
+    EXPECT_EQ(window->view->vertexCount, 4);
+    EXPECT_FALSE(window->allObjectsItem->IsMarked());
 }
 
 TEST_F(ShellTest, ModelWithoutFacesIsDrawnAsPoints) {

@@ -82,6 +82,9 @@ TEST_F(ShellTest, MenusItemsShortcutsAndStartStates) {
         {1, "Reset", MENU_RESET, 'R', true, false},
         {1, "Fade colors", MENU_FADE, 'F', true, true},
         {1, "Wireframe", MENU_WIREFRAME, 'W', true, true},
+        {1, nullptr, 0, 0, false, false},
+        {1, "All objects", MENU_ALL_OBJECTS, 'J', true, false},
+        {1, "Center model", MENU_CENTER, 'E', true, false},
         {2, "About", MENU_ABOUT, 'A', true, false},
     };
     BMenuBar* bar = window->menuBar;
@@ -115,10 +118,20 @@ TEST_F(ShellTest, MenusItemsShortcutsAndStartStates) {
     for (int m = 0; m < 3; m++) {
         EXPECT_EQ(bar->ItemAt(m)->Submenu()->CountItems(), counts[m]) << menus[m];
     }
+    // One command key, one item.
+    std::string shortcuts;
+    for (const Row& row : rows) {
+        if (row.shortcut != 0) {
+            EXPECT_EQ(shortcuts.find(row.shortcut), std::string::npos) << row.label;
+            shortcuts += row.shortcut;
+        }
+    }
     EXPECT_EQ(window->saveItem, bar->FindItem(MENU_SAVE));
     EXPECT_EQ(window->moveItem, bar->FindItem(MENU_MOVE));
     EXPECT_EQ(window->fadeItem, bar->FindItem(MENU_FADE));
     EXPECT_EQ(window->wireframeItem, bar->FindItem(MENU_WIREFRAME));
+    EXPECT_EQ(window->allObjectsItem, bar->FindItem(MENU_ALL_OBJECTS));
+    EXPECT_EQ(window->centerItem, bar->FindItem(MENU_CENTER));
 }
 
 TEST_F(ShellTest, BoxesAndViewSitAtTheirFrames) {

@@ -158,6 +158,51 @@ TEST(Convert, PointsOnlyModelIsWritten) {
     EXPECT_EQ(r.out, "#N1\n#P1.000000 0.000000 0.000000 1.000000 1.000000 1.000000\n");
 }
 
+// Two meshes, the second off the origin and without faces, with each reading switch.
+TEST(Convert, AllObjectsAndCenter) {
+    TempDir dir;
+    const std::string input =
+        dir.Write("two.asc",
+                  "Named object: \"A\"\nTri-mesh, Vertices: 2     Faces: 0\nVertex list:\n"
+                  "Vertex 0:  X: 0     Y: 0     Z: 0\nVertex 1:  X: 2     Y: 2     Z: 0\n\n"
+                  "Named object: \"B\"\nTri-mesh, Vertices: 2     Faces: 0\nVertex list:\n"
+                  "Vertex 0:  X: 4     Y: 2     Z: 2\nVertex 1:  X: 6     Y: 4     Z: 2\n");
+    const std::string magenta = " 1.000000 0.000000 1.000000\n";
+    struct Case {
+        std::vector<std::string> options;
+        std::vector<std::string> points;
+    } cases[] = {
+        {{}, {"0.000000 0.000000 0.000000", "1.000000 1.000000 0.000000"}},
+        {{"--center"}, {"-1.000000 -1.000000 0.000000", "1.000000 1.000000 0.000000"}},
+        {{"--all-objects"},
+         {"0.000000 0.000000 0.000000", "0.333333 0.333333 0.000000", "0.666667 0.333333 0.333333",
+          "1.000000 0.666667 0.333333"}},
+        {{"--all-objects", "--center"},
+         {"-1.000000 -0.666667 -0.333333", "-0.333333 0.000000 -0.333333",
+          "0.333333 0.000000 0.333333", "1.000000 0.666667 0.333333"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.options));
+        std::vector<std::string> args = c.options;
+        args.insert(args.begin(), "--plain");
+        args.insert(args.end(), {input, "-"});
+        Result r = Convert(dir, args);
+        EXPECT_EQ(r.exit, 0) << r.err;
+        std::string expected = "#N" + std::to_string(c.points.size()) + "\n";
+        for (const std::string& p : c.points)
+            expected += "#P" + p + magenta;
+        EXPECT_EQ(r.out, expected);
+    }
+    // The totals decide what is too large, and the message gives them.
+    const std::string large =
+        dir.Write("large.asc", "Vertices: 2000     Faces: 0\nVertices: 1500     Faces: 0\n");
+    Result r = Convert(dir, {"--all-objects", large, "-"});
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_EQ(r.err, "kvarnel-convert: " + large +
+                         ": This model has 3500 vertices and 0 faces. Kvarnel holds at most 3000 "
+                         "vertices and 5000 faces.\n");
+}
+
 // Refused input: one line on standard error, exit 1, and an existing output untouched.
 TEST(Convert, RefusedInputsLeaveTheOutputAlone) {
     TempDir dir;
@@ -207,13 +252,16 @@ TEST(Convert, UsageHelpAndVersion) {
         Result r = Convert(dir, args);
         EXPECT_EQ(r.exit, 2) << testing::PrintToString(args);
         EXPECT_NE(r.err.find("usage: kvarnel-convert [--plain] [--start RRGGBB] [--end RRGGBB] "
-                             "[--verbose] INPUT OUTPUT\n"),
+                             "[--all-objects] [--center]\n"
+                             "                       [--verbose] INPUT OUTPUT\n"),
                   std::string::npos);
         EXPECT_EQ(r.out, "");
     }
     Result r = Convert(dir, {"--help"});
     EXPECT_EQ(r.exit, 0);
     EXPECT_EQ(r.out.substr(0, 7), "usage: ");
+    for (const char* option : {"\n  --all-objects ", "\n  --center "})
+        EXPECT_NE(r.out.find(option), std::string::npos) << option;
     r = Convert(dir, {"--version"});
     EXPECT_EQ(r.exit, 0);
     EXPECT_EQ(r.out, "kvarnel-convert 0.4b\n");
