@@ -16,22 +16,31 @@
 namespace {
 
 // MAX_VERTICES vertices and MAX_FACES faces in the exporter's layout: about 600 KB.
-std::string LargestModel() {
-    std::string text =
-        "Ambient light color: Red=0.3 Green=0.3 Blue=0.3\n\nNamed object: \"Big\"\n"
-        "Tri-mesh, Vertices: 3000     Faces: 5000\nVertex list:\n";
+// With meshes > 1 the same records split over that many meshes, as a scene exports them.
+std::string LargestModel(int meshes = 1) {
+    std::string text = "Ambient light color: Red=0.3 Green=0.3 Blue=0.3\n\n";
+    const int vertexCount = MAX_VERTICES / meshes;
+    const int faceCount = MAX_FACES / meshes;
     char line[160];
-    for (int i = 0; i < MAX_VERTICES; i++) {
-        snprintf(line, sizeof line, "Vertex %d:  X: %.6f     Y: %.6f     Z: %.6f\n", i,
-                 (i % 97) * 1.37 - 60.0, (i % 89) * -2.11 + 90.5, (i % 83) * 0.731 - 30.25);
-        text += line;
-    }
-    text += "Face list:\n";
-    for (int j = 0; j < MAX_FACES; j++) {
+    for (int m = 0; m < meshes; m++) {
         snprintf(line, sizeof line,
-                 "Face %d:    A:%d B:%d C:%d AB:1 BC:1 CA:1\nMaterial:\"Default\"\nSmoothing:  1\n",
-                 j, j % 3000, (j + 1) % 3000, (j + 7) % 3000);
+                 "Named object: \"Big%d\"\nTri-mesh, Vertices: %d     Faces: %d\nVertex list:\n", m,
+                 vertexCount, faceCount);
         text += line;
+        for (int k = 0; k < vertexCount; k++) {
+            const int i = m * vertexCount + k;
+            snprintf(line, sizeof line, "Vertex %d:  X: %.6f     Y: %.6f     Z: %.6f\n", k,
+                     (i % 97) * 1.37 - 60.0, (i % 89) * -2.11 + 90.5, (i % 83) * 0.731 - 30.25);
+            text += line;
+        }
+        text += "Face list:\n";
+        for (int j = 0; j < faceCount; j++) {
+            snprintf(line, sizeof line,
+                     "Face %d:    A:%d B:%d C:%d AB:1 BC:1 CA:1\nMaterial:\"Default\"\n"
+                     "Smoothing:  1\n",
+                     j, j % vertexCount, (j + 1) % vertexCount, (j + 7) % vertexCount);
+            text += line;
+        }
     }
     return text;
 }
@@ -60,6 +69,24 @@ void ReadFromMemory(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(text.size());
 }
 BENCHMARK(ReadFromMemory)->Unit(benchmark::kMicrosecond);
+
+// The largest model in state.range(0) meshes, read with All objects and Center model.
+void ReadEveryMeshCentred(benchmark::State& state) {
+    const std::string text = LargestModel(static_cast<int>(state.range(0)));
+    Model model;
+    ReaderValues reader;
+    for (auto _ : state) {
+        status_t status = ReadModelBytes(text.data(), static_cast<off_t>(text.size()),
+                                         {.state = reader.State(),
+                                          .model = model.Fields(),
+                                          .options = {.allObjects = true, .center = true}});
+        if (status != B_OK)
+            state.SkipWithError("model refused");
+        benchmark::DoNotOptimize(vertices[0]);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(ReadEveryMeshCentred)->Arg(1)->Arg(25)->ArgName("meshes")->Unit(benchmark::kMicrosecond);
 
 void LoadFromFile(benchmark::State& state) {
     TempFolder folder;

@@ -154,8 +154,7 @@ public:
             return B_ERROR;
         }
         status_t status = CountMeshes(at);
-        // The next mesh's search starts where this one's reading stopped.
-        for (; status == B_OK && at >= 0; at = fOptions.allObjects ? NextMesh(fPos) : -1) {
+        for (; status == B_OK && at >= 0; at = FollowingMesh()) {
             status = ReadCounts(at);
             if (status == B_OK)
                 status = ReadVertices();
@@ -174,6 +173,13 @@ private:
     // The offset of the next "Vertices" from offset, -1 when there is none.
     int32 NextMesh(int32 offset) const { return fText.IFindFirst("Vertices", offset); }
 
+    // The mesh after the current one: the first "Vertices" from where its reading stopped.
+    // Every search of the mesh ends before its limit, the first "Vertices" after its own,
+    // so that is the limit, unless the text ended first.
+    int32 FollowingMesh() const {
+        return fOptions.allObjects && fLimit < fText.Length() ? fLimit : -1;
+    }
+
     // A mesh's searches end where the next mesh's "Vertices" begins, so that a mesh cut
     // short is not made whole from the next one, nor the next one's "Vertex list" taken
     // for a face list. Only the first mesh read: the whole text.
@@ -187,7 +193,7 @@ private:
     // Every mesh's counts, said in file order, and their totals against the tables, before
     // any list is read.
     status_t CountMeshes(int32 at) {
-        for (; at >= 0; at = fOptions.allObjects ? NextMesh(at + 8) : -1) {
+        for (; at >= 0; at = FollowingMesh()) {
             const status_t status = ReadHeader(at);
             if (status != B_OK)
                 return status;
