@@ -1,6 +1,9 @@
 #include "platform/interface/Alert.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QEventLoop>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -9,6 +12,7 @@
 
 #include "platform/app/Invoker.h"
 #include "platform/interface/ShowHook.h"
+#include "platform/private/AlertUp.h"
 #include "platform/private/QtBridge.h"
 #include "platform/support/Message.h"
 
@@ -18,6 +22,9 @@ namespace {
 
 // Button i ends the dialog with kFirstButton + i; anything else is "closed".
 constexpr int kFirstButton = 100;
+
+// Room beside the title in the window manager's title bar: its buttons and margins.
+constexpr int kTitleBarRoom = 96;
 
 int32 Answer(int result, int32 count) {
     const int32 index = result - kFirstButton;
@@ -58,8 +65,11 @@ BAlert::BAlert(const char* title, const char* text, const char* button0, const c
 }
 
 BAlert::~BAlert() {
-    if (fDialog != nullptr)
+    if (fDialog != nullptr) {
+        // Its destruction must no longer reach this alert.
+        QObject::disconnect(fDialog, &QObject::destroyed, nullptr, nullptr);
         fDialog->deleteLater();
+    }
 }
 
 const char* BAlert::ButtonLabel(int32 index) const {
@@ -70,8 +80,18 @@ const char* BAlert::ButtonLabel(int32 index) const {
 
 void BAlert::Build() {
     EnsureQtApplication();
-    fDialog = new QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
-    fDialog->setWindowTitle(QString::fromUtf8(fTitle.c_str()));
+    // Over the window it belongs to (transient for it, and gone with it), with a
+    // title and nothing to minimise, maximise or close it by.
+    fDialog =
+        new QDialog(DialogParent(), Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+    const QString title = QString::fromUtf8(fTitle.c_str());
+    fDialog->setWindowTitle(title);
+    // Wide enough that the window manager shows the whole title; title bars
+    // often use a bold face.
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
+    fDialog->setMinimumWidth(QFontMetrics(titleFont).horizontalAdvance(title) + kTitleBarRoom);
+    QObject::connect(fDialog, &QObject::destroyed, [this] { fDialog = nullptr; });
     auto* layout = new QVBoxLayout(fDialog);
     auto* row = new QHBoxLayout;
     QStyle::StandardPixmap icon = QStyle::SP_MessageBoxInformation;
@@ -108,14 +128,30 @@ void BAlert::Build() {
 
 int32 BAlert::Go() {
     int32 button = -1;
-    if (ShowHook* hook = CurrentShowHook(); hook != nullptr && hook->AlertShown(*this, &button)) {
-        delete this;
-        return button;
+    if (ShowHook* hook = CurrentShowHook(); hook != nullptr) {
+        AlertUp up(nullptr);
+        if (hook->AlertShown(*this, &button)) {
+            delete this;
+            return button;
+        }
     }
     Build();
-    fDialog->setModal(true);
+    // Modal by AlertUp rather than by Qt, which would drop a close request for
+    // the window below instead of letting it be kept.
+    AlertUp up(fDialog);
+    int result = QDialog::Rejected;
+    QEventLoop loop;
+    QObject::connect(fDialog, &QDialog::finished, &loop, [&loop, &result](int r) {
+        result = r;
+        loop.quit();
+    });
+    // Gone with its window: the loop must not wait for it.
+    QObject::connect(fDialog, &QObject::destroyed, &loop, &QEventLoop::quit);
+    fDialog->show();
+    fDialog->activateWindow();
     // A nested loop: the caller's locks stay held until a button is pressed.
-    const int32 answer = Answer(fDialog->exec(), CountButtons());
+    loop.exec();
+    const int32 answer = Answer(result, CountButtons());
     delete this;
     return answer;
 }
@@ -135,6 +171,11 @@ status_t BAlert::Go(BInvoker* invoker) {
             Deliver(invoker, which);
         else
             delete invoker;
+        delete this;
+    });
+    // Gone with its window before an answer: the alert goes too, and answers nothing.
+    QObject::connect(fDialog, &QObject::destroyed, [this, invoker] {
+        delete invoker;
         delete this;
     });
     fDialog->show();

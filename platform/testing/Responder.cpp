@@ -34,7 +34,16 @@ void Responder::CancelPanel() {
     fPanelAnswers.push_back({PanelAnswer::kCancel, {}, {}, {}});
 }
 
+void Responder::DuringNextAlert(std::function<void()> action) {
+    fActions.push_back(std::move(action));
+}
+
 bool Responder::AlertShown(const BAlert& alert, int32* button) {
+    if (!fActions.empty()) {
+        const std::function<void()> action = std::move(fActions.front());
+        fActions.pop_front();
+        action();
+    }
     int32 answer = 0;
     if (!fButtons.empty()) {
         answer = fButtons.front();

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,9 @@ public:
     void TypeName(std::string directory, std::string name);
     // Close the next panel without a choice.
     void CancelPanel();
+    // Does this while the next alert is up, before answering it: what a person
+    // might do meanwhile, such as pressing the window's close box.
+    void DuringNextAlert(std::function<void()> action);
 
     const std::vector<AlertSeen>& Alerts() const { return fAlerts; }
     const std::vector<PanelSeen>& Panels() const { return fPanels; }
@@ -65,6 +69,7 @@ private:
 
     kvarnel_private::ShowHook* fPrevious;
     std::deque<int32> fButtons;
+    std::deque<std::function<void()>> fActions;
     std::deque<PanelAnswer> fPanelAnswers;
     std::vector<AlertSeen> fAlerts;
     std::vector<PanelSeen> fPanels;

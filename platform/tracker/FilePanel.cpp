@@ -8,6 +8,7 @@
 #include "platform/app/AppDefs.h"
 #include "platform/app/Application.h"
 #include "platform/interface/ShowHook.h"
+#include "platform/private/AlertUp.h"
 #include "platform/private/QtBridge.h"
 #include "platform/storage/Entry.h"
 #include "platform/support/Message.h"
@@ -35,7 +36,10 @@ BFilePanel::BFilePanel(file_panel_mode mode, BMessenger* target, const entry_ref
 BFilePanel::~BFilePanel() {
     // Deleting is not closing: nothing is sent.
     fShowing = false;
-    delete fDialog;
+    if (fDialog != nullptr) {
+        QObject::disconnect(fDialog, &QObject::destroyed, nullptr, nullptr);
+        delete fDialog;
+    }
     delete fMessage;
 }
 
@@ -73,8 +77,11 @@ void BFilePanel::ShowDialog() {
 void BFilePanel::MakeDialog() {
     if (fDialog != nullptr)
         return;
-    fDialog = new QFileDialog(nullptr, fMode == B_OPEN_PANEL ? "Open" : "Save",
+    // Over the window it serves, which the window manager then keeps it above;
+    // gone with that window.
+    fDialog = new QFileDialog(DialogParent(), fMode == B_OPEN_PANEL ? "Open" : "Save",
                               QString::fromStdString(fDirectory));
+    QObject::connect(fDialog, &QObject::destroyed, [this] { fDialog = nullptr; });
     fDialog->setOption(QFileDialog::DontUseNativeDialog, true);
     if (fMode == B_OPEN_PANEL) {
         fDialog->setAcceptMode(QFileDialog::AcceptOpen);

@@ -15,6 +15,7 @@
 #include "platform/interface/MenuItem.h"
 #include "platform/kernel/OS.h"
 #include "platform/storage/Path.h"
+#include "platform/testing/UserInput.h"
 #include "platform/tracker/FilePanel.h"
 #include "shell/DSlider.h"
 #include "tests/shell/ShellFixture.h"
@@ -532,8 +533,17 @@ TEST_F(ShellTest, UnknownMessagesChangeNothing) {
 }
 
 TEST_F(ShellTest, EveryWayOfQuittingEndsWindowAndThread) {
-    enum Way { kQuitItem, kCloseBox, kHook };
-    for (Way way : {kQuitItem, kCloseBox, kHook}) {
+    // While an alert is up a close request waits for it, then closes.
+    enum Way {
+        kQuitItem,
+        kCloseBox,
+        kHook,
+        kCloseBoxPressed,
+        kCloseBoxUnderAlert,
+        kCtrlQUnderAlert
+    };
+    for (Way way :
+         {kQuitItem, kCloseBox, kHook, kCloseBoxPressed, kCloseBoxUnderAlert, kCtrlQUnderAlert}) {
         SCOPED_TRACE(way);
         if (window == nullptr) {
             window = new Appwindow(kAppwindowFrame);
@@ -560,6 +570,25 @@ TEST_F(ShellTest, EveryWayOfQuittingEndsWindowAndThread) {
                 EXPECT_FALSE(panel->IsShowing());
                 window->Unlock();
                 kvarnel_testing::ProcessEvents();
+                break;
+            }
+            case kCloseBoxPressed:
+                kvarnel_testing::PressCloseBox(window);
+                break;
+            case kCloseBoxUnderAlert:
+            case kCtrlQUnderAlert: {
+                bool stayed = false;
+                responder.DuringNextAlert([&] {
+                    if (way == kCloseBoxUnderAlert) {
+                        kvarnel_testing::PressCloseBox(window);
+                    } else {
+                        kvarnel_testing::PressKey(window, kvarnel_testing::Key::kCtrlQ);
+                    }
+                    stayed = be_app->CountWindows() == 1;
+                });
+                Load(Write("empty.asc", ""));
+                EXPECT_TRUE(stayed) << "closed under the alert";
+                EXPECT_EQ(responder.Alerts().back().title, "Empty file");
                 break;
             }
         }

@@ -3,7 +3,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "platform/app/Invoker.h"
 #include "platform/app/Window.h"
 #include "platform/interface/Alert.h"
+#include "platform/interface/View.h"
 #include "platform/support/Message.h"
 #include "platform/testing/Responder.h"
 
@@ -111,19 +114,45 @@ TEST_F(AlertTest, GoWithInvokerReturnsAtOnceAndSendsWhich) {
     window->Quit();
 }
 
+// A window with a view that counts the clicks it gets.
+class ClickedView : public BView {
+public:
+    ClickedView() : BView(BRect(0, 0, 49, 49), "clicked", B_FOLLOW_NONE, B_WILL_DRAW) {}
+    void MouseDown(BPoint) override { clicks++; }
+    int clicks = 0;
+};
+
+void Click(QWidget* widget) {
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, QPointF(5, 5), widget->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(widget, &event);
+    }
+}
+
 TEST_F(AlertTest, ModalGoReturnsThePressedButton) {
     struct Case {
         const char* name;
         int press;  // button to click, or -1 for Escape
         int32 expected;
     };
+    auto* window = new AnswerWindow;
+    auto* view = new ClickedView;
+    window->AddChild(view);
+    window->Show();
+    ProcessEvents();
     for (const Case& c : {Case{"first", 0, 0}, Case{"third", 2, 2}, Case{"escape", -1, -1}}) {
         SCOPED_TRACE(c.name);
-        bool wasModal = false;
+        bool overTheWindow = false;
+        int clicksWhileUp = -1;
         QTimer::singleShot(0, [&] {
             QDialog* dialog = ShownDialog();
             ASSERT_NE(dialog, nullptr);
-            wasModal = dialog->isModal();
+            overTheWindow = dialog->parentWidget() == window->Widget();
+            // The window below takes no clicks meanwhile.
+            Click(view->Widget());
+            clicksWhileUp = view->clicks;
             if (c.press < 0) {
                 dialog->reject();
                 return;
@@ -132,9 +161,79 @@ TEST_F(AlertTest, ModalGoReturnsThePressedButton) {
             ASSERT_EQ(buttons.size(), 3);
             buttons[c.press]->click();
         });
+        view->clicks = 0;
         EXPECT_EQ((new BAlert("Three", "Choose", "a", "b", "c"))->Go(), c.expected);
-        EXPECT_TRUE(wasModal);
+        EXPECT_TRUE(overTheWindow);
+        EXPECT_EQ(clicksWhileUp, 0);
         ProcessEvents();
+        Click(view->Widget());
+        EXPECT_EQ(view->clicks, 1) << "after the alert the window takes clicks again";
+    }
+    window->Lock();
+    window->Quit();
+}
+
+TEST_F(AlertTest, ACloseRequestWhileUpIsCarriedOutAfter) {
+    enum Way { kCloseBox, kCtrlQ };
+    for (Way way : {kCloseBox, kCtrlQ}) {
+        SCOPED_TRACE(way);
+        auto* window = new AnswerWindow;
+        window->Show();
+        ProcessEvents();
+        bool stayedUp = false;
+        QTimer::singleShot(0, [&] {
+            QDialog* dialog = ShownDialog();
+            ASSERT_NE(dialog, nullptr);
+            if (way == kCloseBox) {
+                window->Widget()->close();
+            } else {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_Q, Qt::ControlModifier);
+                QCoreApplication::sendEvent(dialog->focusWidget() ? dialog->focusWidget() : dialog,
+                                            &press);
+            }
+            ProcessEvents();
+            stayedUp = app.CountWindows() == 1 && ShownDialog() == dialog;
+            dialog->findChild<QPushButton*>()->click();
+        });
+        window->Lock();
+        (new BAlert("Unable to initialize", "Couldn't initialize file.\n", "ok"))->Go();
+        window->Unlock();
+        EXPECT_TRUE(stayedUp);
+        ProcessEvents();
+        EXPECT_EQ(app.CountWindows(), 0);
+    }
+}
+
+TEST_F(AlertTest, NoMinimiseNoMaximiseAndRoomForTheTitle) {
+    const char* const titles[] = {"Unable to initialize", "Error", "About...",
+                                  "A title rather longer than the text of its alert"};
+    for (const char* title : titles) {
+        SCOPED_TRACE(title);
+        QString shownTitle;
+        Qt::WindowFlags flags;
+        int width = 0;
+        bool cameBack = false;
+        QTimer::singleShot(0, [&] {
+            QDialog* dialog = ShownDialog();
+            ASSERT_NE(dialog, nullptr);
+            shownTitle = dialog->windowTitle();
+            flags = dialog->windowFlags();
+            width = dialog->width();
+            // Minimised all the same, by the window manager: it comes back.
+            dialog->setWindowState(Qt::WindowMinimized);
+            ProcessEvents();
+            cameBack = !dialog->isMinimized() && dialog->isVisible();
+            dialog->findChild<QPushButton*>()->click();
+        });
+        (new BAlert(title, "x", "ok"))->Go();
+        EXPECT_EQ(shownTitle, title);
+        EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+        EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+        EXPECT_TRUE(flags & Qt::CustomizeWindowHint);
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        EXPECT_GE(width, QFontMetrics(bold).horizontalAdvance(title) + 64);
+        EXPECT_TRUE(cameBack);
     }
 }
 

@@ -187,7 +187,11 @@ TEST_F(LockApp, ModalAlertKeepsTheLockUntilAnswered) {
     QTimer presser;
     presser.setInterval(1);
     QObject::connect(&presser, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        QDialog* dialog = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (qobject_cast<QDialog*>(w) != nullptr && w->isVisible())
+                dialog = static_cast<QDialog*>(w);
+        }
         if (dialog == nullptr || window->CountLockRequests() < 2)
             return;
         waitedWhileShown = !gotLock;

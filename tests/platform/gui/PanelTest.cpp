@@ -3,6 +3,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <QApplication>
+#include <QDialog>
 #include <QFileDialog>
 #include <cstdio>
 #include <string>
@@ -11,6 +13,7 @@
 #include "platform/app/AppDefs.h"
 #include "platform/app/Application.h"
 #include "platform/app/Window.h"
+#include "platform/interface/Alert.h"
 #include "platform/storage/Entry.h"
 #include "platform/support/Message.h"
 #include "platform/testing/Responder.h"
@@ -173,6 +176,38 @@ TEST_F(PanelTest, RealDialogIsNonBlockingAndReplies) {
     delete open;
     delete save;
     delete closed;
+}
+
+TEST_F(PanelTest, PanelsAndAlertsOpenOverTheirWindowAndGoWithIt) {
+    auto* shown = new TargetWindow;
+    shown->Show();
+    ProcessEvents();
+    // As a handler of the window would: with its lock held.
+    shown->Lock();
+    BFilePanel* panel = new BFilePanel(B_OPEN_PANEL, new BMessenger(shown), nullptr, 0, false,
+                                       new BMessage(kFileOpen), nullptr, false, true);
+    panel->Show();
+    ASSERT_NE(panel->Dialog(), nullptr);
+    EXPECT_EQ(panel->Dialog()->parentWidget(), shown->Widget());
+    EXPECT_TRUE(panel->Dialog()->isWindow());
+    EXPECT_EQ((new BAlert("About...", "Kvarnel", "mkay"))->Go(nullptr), B_OK);
+    QDialog* about = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QDialog*>(w) != nullptr && w->windowTitle() == "About..." &&
+            w->isVisible())
+            about = static_cast<QDialog*>(w);
+    }
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(about->parentWidget(), shown->Widget());
+    shown->Unlock();
+    // The window goes first: its panel's dialog and its open alert go with it.
+    shown->Lock();
+    shown->Quit();
+    ProcessEvents();
+    EXPECT_EQ(panel->Dialog(), nullptr);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->windowTitle() == "About..." && w->isVisible());
+    delete panel;
 }
 
 TEST_F(PanelTest, DefaultsSendToTheApplication) {
