@@ -40,3 +40,8 @@ constexpr std::int32_t B_IS_A_DIRECTORY = B_GENERAL_ERROR_BASE + 0x2005;
 constexpr std::int32_t B_DEVICE_FULL = B_GENERAL_ERROR_BASE + 0x2006;
 constexpr std::int32_t B_READ_ONLY_DEVICE = B_GENERAL_ERROR_BASE + 0x2007;
 constexpr std::int32_t B_LINK_LIMIT = B_GENERAL_ERROR_BASE + 0x2008;
+
+// A system error without a name above: the errno value added to this base, so that its
+// reason is never lost.
+constexpr std::int32_t B_POSIX_ERROR_BASE = B_GENERAL_ERROR_BASE + 0x7000;
+constexpr std::int32_t B_POSIX_ERROR_END = B_POSIX_ERROR_BASE + 0x1000;

@@ -1,5 +1,7 @@
 #include "platform/support/StatusText.h"
 
+#include <string.h>
+
 #include <cerrno>
 
 status_t status_from_errno(int error) {
@@ -47,6 +49,8 @@ status_t status_from_errno(int error) {
         case EFBIG:
             return B_FILE_ERROR;
         default:
+            if (error > 0 && error < B_POSIX_ERROR_END - B_POSIX_ERROR_BASE)
+                return B_POSIX_ERROR_BASE + error;
             return B_ERROR;
     }
 }
@@ -112,6 +116,12 @@ const char* status_text(status_t status) {
         case B_LINK_LIMIT:
             return "Too many symbolic links";
         default:
+            if (status > B_POSIX_ERROR_BASE && status < B_POSIX_ERROR_END) {
+                // Untranslated and thread-safe, unlike strerror.
+                const char* text = strerrordesc_np(status - B_POSIX_ERROR_BASE);
+                if (text != nullptr)
+                    return text;
+            }
             return "Unknown error";
     }
 }
