@@ -433,8 +433,13 @@ status_t LoadModel(const entry_ref* ref, const LoadTarget& target) {
 
     BFile file(ref, B_READ_ONLY);
     off_t size = 0;
-    if (file.InitCheck() != B_OK || file.GetSize(&size) != B_OK) {
+    status_t reason = file.InitCheck();
+    if (reason == B_OK)
+        reason = file.GetSize(&size);
+    if (reason != B_OK) {
         Say(target.log, "No init\n");
+        if (target.declared != nullptr)
+            target.declared->reason = reason;
         return B_NO_INIT;
     }
     status_t status = CheckSize(target, size);
@@ -444,8 +449,12 @@ status_t LoadModel(const entry_ref* ref, const LoadTarget& target) {
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[size]);
     Say(target.log, "Size: %" PRId64 "\n", static_cast<int64>(size));
     // A file that cannot be read to its end is refused like one that cannot be opened.
-    if (buffer == nullptr || file.Read(buffer.get(), size) != static_cast<ssize_t>(size)) {
+    const ssize_t read = buffer == nullptr ? B_NO_MEMORY : file.Read(buffer.get(), size);
+    if (read != static_cast<ssize_t>(size)) {
         Say(target.log, "No init\n");
+        // A file that shrank while it was read ends early: an input/output error to the user.
+        if (target.declared != nullptr)
+            target.declared->reason = read < 0 ? static_cast<status_t>(read) : B_IO_ERROR;
         return B_NO_INIT;
     }
     return Parser(target, buffer.get(), size).Run();

@@ -71,11 +71,12 @@ struct MenuItemFlags final : MenuItemState {
 };
 
 // What the header declared, for the "Model too large" text: counts once read, and the
-// file's size once known.
+// file's size once known. With B_NO_INIT, reason is the system's reason.
 struct LoadCounts {
     int32 vertices = 0;
     int32 faces = 0;
     off_t fileSize = 0;
+    status_t reason = B_OK;
 };
 
 // What the reader is asked to do beyond the first mesh as it stands. Both off gives the

@@ -1,14 +1,13 @@
 #include "geometry/Writer.h"
 
 #include <cstdarg>
-#include <random>
 
 #include "geometry/CLocale.h"
 #include "geometry/Numbers.h"
 #include "geometry/Say.h"
 #include "platform/storage/Entry.h"
-#include "platform/storage/File.h"
 #include "platform/storage/Path.h"
+#include "platform/storage/ReplacingFile.h"
 #include "platform/support/Message.h"
 #include "platform/support/StatusText.h"
 
@@ -29,22 +28,6 @@ __attribute__((format(printf, 3, 4))) bool Append(std::string* out, char (&line)
         return false;
     out->append(line, length);
     return true;
-}
-
-// A fresh name beside the target, so the final rename stays within one file system.
-std::string TemporaryName(const BPath& target, int attempt) {
-    static std::mt19937 random{std::random_device{}()};
-    std::string leaf = target.Leaf();
-    if (leaf.size() > 200)
-        leaf.resize(200);
-    BPath parent;
-    target.GetParent(&parent);
-    char suffix[32];
-    snprintf(suffix, sizeof suffix, ".%08x%02x", static_cast<unsigned>(random()), attempt);
-    std::string path = parent.Path();
-    if (path != "/")
-        path += '/';
-    return path + "." + leaf + suffix + ".tmp";
 }
 
 }  // namespace
@@ -103,12 +86,16 @@ status_t FormatPointList(int32 vertexCount, const Vertex* vertexTable, bool fade
 
 status_t SavePointList(const BMessage* message, int32 vertexCount, const Vertex* vertexTable,
                        bool fadeColors, rgb_color start, rgb_color end, BEntry* entry,
-                       BPath* dirPath, FILE* log) {
+                       BPath* dirPath, FILE* log, status_t* reason) {
+    if (reason != nullptr)
+        *reason = B_OK;
     entry_ref directory;
     const char* name = nullptr;
     if (message == nullptr || message->FindRef("directory", &directory) != B_OK ||
         message->FindString("name", &name) != B_OK || name[0] == '\0') {
         Say(log, "Save request without a directory or a name\n");
+        if (reason != nullptr)
+            *reason = B_BAD_VALUE;
         return B_BAD_VALUE;
     }
 
@@ -120,61 +107,37 @@ status_t SavePointList(const BMessage* message, int32 vertexCount, const Vertex*
     if (dirPath != nullptr)
         dirEntry.GetPath(dirPath);
 
-    // A link is replaced through to what it names, so it stays a link.
-    BEntry target;
-    BPath targetPath;
-    if (path.Append(name, false) != B_OK || target.SetTo(path.Path(), true) != B_OK ||
-        target.GetPath(&targetPath) != B_OK || target.IsDirectory()) {
-        Say(log, "No init\n");
-        return B_NO_INIT;
-    }
-    mode_t permissions = 0;
-    const bool keepPermissions = target.Exists() && target.GetPermissions(&permissions) == B_OK;
-
-    BFile file;
-    std::string temporary;
-    status_t status = B_FILE_EXISTS;
-    for (int attempt = 0; attempt < 100 && status == B_FILE_EXISTS; attempt++) {
-        temporary = TemporaryName(targetPath, attempt);
-        status = file.SetTo(temporary.c_str(), B_WRITE_ONLY | B_CREATE_FILE | B_FAIL_IF_EXISTS);
-    }
+    // The name goes to the system as typed: a trailing "/" is its to refuse.
+    std::string target = path.InitCheck() == B_OK ? path.Path() : "";
+    if (target != "/")
+        target += '/';
+    target += name;
+    ReplacingFile file;
+    status_t status =
+        name[0] == '/' || path.InitCheck() != B_OK ? B_BAD_VALUE : file.Open(target.c_str());
     if (status != B_OK) {
         Say(log, "No init\n");
+        if (reason != nullptr)
+            *reason = status;
         return B_NO_INIT;
     }
 
     std::string content;
     status = FormatPointList(vertexCount, vertexTable, fadeColors, start, end, &content, log);
     const char* failed = "format the point list for";
-    if (status == B_OK && keepPermissions) {
-        status = file.SetPermissions(permissions);
-        failed = "keep the permissions of";
+    if (status == B_OK) {
+        status = file.Write(content.data(), content.size());
+        failed = "write";
     }
     if (status == B_OK) {
-        ssize_t written = file.Write(content.data(), content.size());
-        if (written != static_cast<ssize_t>(content.size())) {
-            status = written < 0 ? static_cast<status_t>(written) : B_IO_ERROR;
-            failed = "write";
-        }
-    }
-    if (status == B_OK) {
-        status = file.Sync();
-        failed = "flush";
-    }
-    if (status == B_OK) {
-        status = file.Close();
-        failed = "close";
-    }
-    BEntry written(temporary.c_str(), false);
-    if (status == B_OK) {
-        status = written.Rename(targetPath.Path(), true);
-        failed = "replace";
+        status = file.Commit();
+        failed = "finish";
     }
     if (status != B_OK) {
-        file.Unset();
-        written.SetTo(temporary.c_str(), false);
-        written.Remove();
-        Say(log, "Couldn't %s %s: %s\n", failed, targetPath.Path(), status_text(status));
+        file.Abandon();
+        Say(log, "Couldn't %s %s: %s\n", failed, target.c_str(), status_text(status));
+        if (reason != nullptr)
+            *reason = status;
         return status;
     }
     return B_OK;

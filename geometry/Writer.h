@@ -36,11 +36,16 @@ status_t FormatPointList(int32 vertexCount, const Vertex* vertexTable, bool fade
 // is opened, so also when that fails); either may be null.
 //
 // An existing file is replaced only once the new one is completely written and flushed:
-// on any failure it stays as it was and no temporary file is left behind.
+// on any failure, and when the program is interrupted, it stays as it was and no temporary
+// file is left behind. A link is followed (and created through when it dangles) and stays a
+// link; a device, fifo or socket is written in place; a folder, a name ending in "/" and a
+// link loop are refused.
 //
 // Results: B_OK; B_BAD_VALUE (request without "directory" or "name", nothing touched);
 // B_NO_INIT when the file cannot be created ("No init" on log); another error status when
-// writing, flushing, closing or replacing fails, with a line on log that says why.
+// writing, flushing, closing or replacing fails, with a line on log that says why. reason
+// (when not null) receives the system's reason for a failure: the status itself, or why
+// the file could not be created for B_NO_INIT.
 status_t SavePointList(const BMessage* message, int32 vertexCount, const Vertex* vertexTable,
                        bool fadeColors, rgb_color start, rgb_color end, BEntry* entry,
-                       BPath* dirPath, FILE* log);
+                       BPath* dirPath, FILE* log, status_t* reason = nullptr);

@@ -280,7 +280,9 @@ void Appwindow::MessageReceived(BMessage* message) {
             panel = nullptr;
             const status_t status = SaveFile(message);
             if (status != B_OK) {
-                ShowAlert(SaveAlert(status));
+                const char* name = "";
+                message->FindString("name", &name);
+                ShowAlert(SaveAlert(status, saveReason, name));
             }
             break;
         }
@@ -418,7 +420,7 @@ void Appwindow::ReadModel(const entry_ref& ref) {
     if (kept) {
         saveItem->SetEnabled(true);
     }
-    ShowLoadAlert(status);
+    ShowLoadAlert(status, ref.Name());
 }
 
 void Appwindow::ReaderOptionChosen(BMenuItem* item) {
@@ -434,9 +436,9 @@ void Appwindow::ReaderOptionChosen(BMenuItem* item) {
 status_t Appwindow::SaveFile(BMessage* message) {
     return SavePointList(message, view->vertexCount, view->vertexTable, view->fadeColors,
                          colorControl2->ValueAsColor(), colorControl1->ValueAsColor(), entry,
-                         dirPath, stdout);
+                         dirPath, stdout, &saveReason);
 }
 
-void Appwindow::ShowLoadAlert(status_t status) {
-    ShowAlert(LoadAlert(status, loadCounts));
+void Appwindow::ShowLoadAlert(status_t status, const char* name) {
+    ShowAlert(LoadAlert(status, loadCounts, name));
 }

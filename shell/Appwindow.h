@@ -4,7 +4,6 @@
 
 #include <sys/types.h>
 
-
 #include "geometry/Reader.h"
 #include "platform/app/Window.h"
 #include "platform/raster/GraphicsDefs.h"
@@ -96,7 +95,7 @@ private:
     // A file chosen in the open panel, given on the command line or dropped on
     // the window: the first entry_ref "refs" of the message.
     void OpenChosenFile(BMessage* message);
-    void ShowLoadAlert(status_t status);
+    void ShowLoadAlert(status_t status, const char* name);
     // Reads ref into the model with the animation stopped, turns what it gave, and
     // shows the status's alert.
     void ReadModel(const entry_ref& ref);
@@ -104,11 +103,14 @@ private:
     // again with them.
     void ReaderOptionChosen(BMenuItem* item);
 
-    // What the last load's header declared, for the "Model too large" text.
+    // What the last load's header declared, for the "Model too large" text, and why the
+    // file could not be read.
     LoadCounts loadCounts;
     // How the next load reads its file.
     ReaderOptions readerOptions;
     // The file of the model on screen, read again when a reading switch changes and named
     // in the save panel's proposal; empty before the first load that gave a model.
     entry_ref modelRef;
+    // The system's reason when the last save failed.
+    status_t saveReason = B_OK;
 };

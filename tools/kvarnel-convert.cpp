@@ -1,4 +1,9 @@
 // Converts a 3D Studio ASCII file into a Tumblor point list, as the window saves it.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +15,7 @@
 #include "geometry/Writer.h"
 #include "platform/storage/Entry.h"
 #include "platform/storage/Path.h"
+#include "platform/storage/ReplacingFile.h"
 #include "platform/support/Message.h"
 #include "platform/support/StatusText.h"
 #include "tools/ThumbnailFile.h"
@@ -176,27 +182,91 @@ int WriteToStandardOutput(const Model& model, const Options& options, FILE* log)
     return kNotWritten;
 }
 
-int WriteToFile(const Model& model, const Options& options, FILE* log) {
-    // The same request the save panel makes: a directory and a name.
-    entry_ref target(options.output);
-    BPath targetPath(target.Path());
-    BPath directory;
-    BMessage request;
-    entry_ref directoryRef;
-    if (targetPath.GetParent(&directory) == B_OK) {
-        directoryRef = entry_ref(directory.Path());
-        request.AddRef("directory", &directoryRef);
-        request.AddString("name", target.Name());
+// The output as typed split into its folder and its last name, which keeps a trailing "/"
+// for the writer to refuse.
+void SplitOutput(const std::string& output, std::string* folder, std::string* name) {
+    const size_t last = output.find_last_not_of('/');
+    if (last == std::string::npos) {  // only slashes: the root folder itself
+        *folder = "/";
+        *name = "./";
+        return;
     }
+    const size_t slash = output.rfind('/', last);
+    *folder = slash == std::string::npos ? "." : slash == 0 ? "/" : output.substr(0, slash);
+    *name = output.substr(slash == std::string::npos ? 0 : slash + 1);
+}
+
+// True when output names the input file itself, through a link or as another hard link.
+bool IsTheInput(const char* input, const char* output) {
+    struct stat in, out;
+    return stat(input, &in) == 0 && stat(output, &out) == 0 && S_ISREG(out.st_mode) &&
+           in.st_dev == out.st_dev && in.st_ino == out.st_ino;
+}
+
+// A fifo is written once something reads it, as a shell's redirection waits; the descriptor
+// is held until the point list is written. -1 when output is no fifo.
+int WaitForReader(const char* output) {
+    struct stat st;
+    if (stat(output, &st) != 0 || !S_ISFIFO(st.st_mode))
+        return -1;
+    int fd;
+    do {
+        fd = open(output, O_WRONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+int WriteToFile(const Model& model, const Options& options, FILE* log) {
+    const std::string output = QuotedName(options.output);
+    if (IsTheInput(options.input, options.output)) {
+        std::fprintf(stderr,
+                     "kvarnel-convert: %s: Couldn't write the point list: Is the input file\n",
+                     output.c_str());
+        return kNotWritten;
+    }
+    // The same request the save panel makes: a directory and a name.
+    std::string folder, name;
+    SplitOutput(options.output, &folder, &name);
+    BMessage request;
+    entry_ref directoryRef(folder.c_str());
+    request.AddRef("directory", &directoryRef);
+    request.AddString("name", name.c_str());
     BEntry entry;
     BPath dirPath;
+    status_t reason = B_OK;
+    const int reader = WaitForReader(options.output);
     status_t status = SavePointList(&request, model.vertexCount, model.vertexTable, options.fade,
-                                    options.start, options.end, &entry, &dirPath, log);
+                                    options.start, options.end, &entry, &dirPath, log, &reason);
+    if (reader >= 0)
+        close(reader);
     if (status == B_OK)
         return kWritten;
-    std::fprintf(stderr, "kvarnel-convert: %s: %s\n", options.output,
-                 OneLine(SaveAlert(status).text).c_str());
+    std::fprintf(stderr, "kvarnel-convert: %s: %s\n", output.c_str(),
+                 SaveProblem(status, reason).c_str());
     return kNotWritten;
+}
+
+// Ends the program as the signal would, without the temporary file of a save under way.
+void EndOnSignal(int signal) {
+    remove_pending_temporary_file();
+    struct sigaction fallback = {};
+    fallback.sa_handler = SIG_DFL;
+    sigaction(signal, &fallback, nullptr);
+    raise(signal);
+}
+
+void CleanUpOnSignals() {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction previous = {};
+        sigaction(signal, nullptr, &previous);
+        // A signal the caller ignores (a background job's SIGINT) stays ignored.
+        if (previous.sa_handler == SIG_IGN)
+            continue;
+        struct sigaction action = {};
+        action.sa_handler = EndOnSignal;
+        sigemptyset(&action.sa_mask);
+        sigaction(signal, &action, nullptr);
+    }
 }
 
 }  // namespace
@@ -207,6 +277,7 @@ int main(int argc, char** argv) {
     if (parsed != 0)
         return parsed < 0 ? kWritten : parsed;
 
+    CleanUpOnSignals();
     FILE* log = options.verbose ? stderr : nullptr;
     entry_ref input(options.input);
     Model model;
@@ -218,8 +289,8 @@ int main(int argc, char** argv) {
                                          .declared = &declared,
                                          .options = options.reader});
     if (status != B_OK && status != NO_WIREFRAME_DATA) {
-        std::fprintf(stderr, "kvarnel-convert: %s: %s\n", options.input,
-                     OneLine(LoadAlert(status, declared).text).c_str());
+        std::fprintf(stderr, "kvarnel-convert: %s: %s\n", QuotedName(options.input).c_str(),
+                     LoadProblem(status, declared).c_str());
         return kRefused;
     }
     if (options.thumbnail > 0) {
@@ -229,7 +300,8 @@ int main(int argc, char** argv) {
         look.end = options.end;
         status = WriteThumbnail(model, options.thumbnail, look, options.output);
         if (status != B_OK) {
-            std::fprintf(stderr, "kvarnel-convert: %s: %s\n", options.output, status_text(status));
+            std::fprintf(stderr, "kvarnel-convert: %s: %s\n", QuotedName(options.output).c_str(),
+                         status_text(status));
             return kNotWritten;
         }
         return kWritten;

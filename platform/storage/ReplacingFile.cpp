@@ -298,7 +298,7 @@ status_t ReplacingFile::Commit() {
     if (fFd < 0)
         return B_NO_INIT;
     status_t status = B_OK;
-    bool placed = false;
+    bool placed = false;  // linked straight to the target's free name
     if (!fDirect) {
         if (fKeepPermissions && fchmod(fFd, fPermissions) != 0)
             status = LastError();
@@ -306,16 +306,23 @@ status_t ReplacingFile::Commit() {
             status = LastError();
         if (status == B_OK && fUnnamed)
             status = LinkIntoPlace(&placed);
+        // An unnamed file has a name only from here to the rename: keep that short.
+        if (status == B_OK && fUnnamed && !placed &&
+            rename(fTemporary.c_str(), fTarget.c_str()) != 0) {
+            status = LastError();
+        }
     }
-    // A failed close can be a late write error; EINTR is not.
+    // A failed close can be a late write error; EINTR is not. The data of a file that
+    // is already in place was flushed above.
     int closed = close(fFd);
     int closeError = errno;
     fFd = -1;
+    const bool inPlace = status == B_OK && fUnnamed;
     if (status == B_OK && closed != 0 && closeError != EINTR)
         status = status_from_errno(closeError);
-    if (status == B_OK && !fDirect && !placed && rename(fTemporary.c_str(), fTarget.c_str()) != 0)
+    if (status == B_OK && !fDirect && !fUnnamed && rename(fTemporary.c_str(), fTarget.c_str()) != 0)
         status = LastError();
-    if (status != B_OK) {
+    if (status != B_OK && !inPlace) {
         // Only a name that was free before can hold the new file here.
         if (placed)
             unlink(fTarget.c_str());
@@ -324,10 +331,8 @@ status_t ReplacingFile::Commit() {
     }
     fTemporary.clear();
     ClearPending();
-    std::string target = std::move(fTarget);
     Abandon();
-    fTarget = std::move(target);
-    return B_OK;
+    return status;
 }
 
 void ReplacingFile::Abandon() {

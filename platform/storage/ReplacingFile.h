@@ -43,9 +43,6 @@ public:
     status_t Commit();
     void Abandon();
 
-    // What Commit replaces or writes: the path after links are followed ("" before Open
-    // and after a failure).
-    const std::string& Target() const { return fTarget; }
     // True when the target is written directly (a device, fifo or socket).
     bool IsDirect() const { return fDirect; }
     // The named temporary file that exists at the moment, "" when none.

@@ -3,6 +3,8 @@
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -50,6 +52,16 @@ public:
 private:
     std::string path_;
 };
+
+// A character device that discards what is written to it: a copy of /dev/null made in dir
+// where the system allows, else /dev/null itself when this process could not replace it
+// anyway; "" when neither is safe.
+inline std::string WritableDevice(const TempDir& dir) {
+    const std::string copy = dir.File("null");
+    if (mknod(copy.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0)
+        return copy;
+    return geteuid() != 0 ? "/dev/null" : "";
+}
 
 inline std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

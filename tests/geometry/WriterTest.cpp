@@ -252,12 +252,15 @@ TEST(Writer, FailedSavesLeaveTheOldFile) {
     const std::string old = "#N1\n#P0.000000 0.000000 0.000000 1.000000 1.000000 1.000000\n";
     std::vector<Vertex> table(MAX_VERTICES + 1, V(0.5f, 0.5f, 0.5f));
     mkdir(dir.File("folder").c_str(), 0755);
+    symlink("loop-b", dir.File("loop-a").c_str());
+    symlink("loop-a", dir.File("loop-b").c_str());
 
     struct Case {
         const char* name;
         BMessage request;
         int32 count;
         status_t status;
+        status_t reason;  // the system's, for the user
         const char* log;  // prefix of what the writer says
         bool dirPathChanges;
     } cases[] = {
@@ -267,30 +270,70 @@ TEST(Writer, FailedSavesLeaveTheOldFile) {
              m.AddString("name", "old.tumblor");
              return m;
          }(),
-         1, B_BAD_VALUE, "Save request without a directory or a name\n", false},
-        {"no name", SaveRequest(dir.Path(), nullptr), 1, B_BAD_VALUE,
+         1, B_BAD_VALUE, B_BAD_VALUE, "Save request without a directory or a name\n", false},
+        {"no name", SaveRequest(dir.Path(), nullptr), 1, B_BAD_VALUE, B_BAD_VALUE,
          "Save request without a directory or a name\n", false},
-        {"empty name", SaveRequest(dir.Path(), ""), 1, B_BAD_VALUE,
+        {"empty name", SaveRequest(dir.Path(), ""), 1, B_BAD_VALUE, B_BAD_VALUE,
          "Save request without a directory or a name\n", false},
-        {"missing folder", SaveRequest(dir.File("gone"), "old.tumblor"), 1, B_NO_INIT, "No init\n",
+        {"missing folder", SaveRequest(dir.File("gone"), "old.tumblor"), 1, B_NO_INIT,
+         B_ENTRY_NOT_FOUND, "No init\n", true},
+        {"target is a folder", SaveRequest(dir.Path(), "folder"), 1, B_NO_INIT, B_IS_A_DIRECTORY,
+         "No init\n", true},
+        {"name ending in a slash", SaveRequest(dir.Path(), "new/"), 1, B_NO_INIT, B_IS_A_DIRECTORY,
+         "No init\n", true},
+        {"below a file", SaveRequest(dir.Path(), "old.tumblor/new"), 1, B_NO_INIT,
+         B_NOT_A_DIRECTORY, "No init\n", true},
+        {"link loop", SaveRequest(dir.Path(), "loop-a"), 1, B_NO_INIT, B_LINK_LIMIT, "No init\n",
          true},
-        {"target is a folder", SaveRequest(dir.Path(), "folder"), 1, B_NO_INIT, "No init\n", true},
+        {"name too long", SaveRequest(dir.Path(), std::string(300, 'n').c_str()), 1, B_NO_INIT,
+         B_NAME_TOO_LONG, "No init\n", true},
         {"count beyond the table", SaveRequest(dir.Path(), "old.tumblor"), MAX_VERTICES + 1,
-         B_BAD_VALUE, "Couldn't format the point list for ", true},
+         B_BAD_VALUE, B_BAD_VALUE, "Couldn't format the point list for ", true},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string target = dir.Write("old.tumblor", old);
         BPath dirPath("/elsewhere");
         LogCapture log;
+        status_t reason = B_OK;
         EXPECT_EQ(SavePointList(&c.request, c.count, table.data(), true, kWhite, kMagenta, nullptr,
-                                &dirPath, log.File()),
+                                &dirPath, log.File(), &reason),
                   c.status);
+        EXPECT_EQ(reason, c.reason);
         EXPECT_EQ(log.Text().substr(0, std::strlen(c.log)), c.log);
         EXPECT_EQ(dirPath == "/elsewhere", !c.dirPathChanges);
         EXPECT_EQ(ReadAll(target), old);
-        EXPECT_EQ(dir.Listing(), "folder old.tumblor ");
+        EXPECT_EQ(dir.Listing(), "folder loop-a loop-b old.tumblor ");
     }
+}
+
+// A link that leads nowhere gets its file; a device is written where it is and stays one.
+TEST(Writer, DanglingLinksAndDevices) {
+    TempDir dir;
+    ASSERT_EQ(symlink("made.tumblor", dir.File("link.tumblor").c_str()), 0);
+    const std::vector<Vertex> table = {V(0, 0, 0)};
+    const std::string expected = "#N1\n#P0.000000 0.000000 0.000000 1.000000 0.000000 1.000000\n";
+    BMessage request = SaveRequest(dir.Path(), "link.tumblor");
+    status_t reason = B_ERROR;
+    ASSERT_EQ(SavePointList(&request, 1, table.data(), false, kWhite, kMagenta, nullptr, nullptr,
+                            nullptr, &reason),
+              B_OK);
+    EXPECT_EQ(reason, B_OK);
+    struct stat st;
+    ASSERT_EQ(lstat(dir.File("link.tumblor").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(ReadAll(dir.File("made.tumblor")), expected);
+
+    const std::string device = WritableDevice(dir);
+    if (device.empty())
+        GTEST_SKIP() << "no character device that is safe to write";
+    const std::string folder = device.substr(0, device.rfind('/'));
+    request = SaveRequest(folder, device.c_str() + folder.size() + 1);
+    ASSERT_EQ(SavePointList(&request, 1, table.data(), false, kWhite, kMagenta, nullptr, nullptr,
+                            nullptr),
+              B_OK);
+    ASSERT_EQ(stat(device.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
 }
 
 TEST(Writer, FailedWriteIsAnErrorAndLeavesTheOldFile) {

@@ -1,6 +1,7 @@
 // The menu commands, the file panels, loading and saving through them, the
 // alerts, the animation thread around each load, and quitting.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -111,24 +112,33 @@ TEST_F(ShellTest, EachLoadStatusHasItsAlertAndThreadState) {
         const char* text;
         bool turns;
     };
+    // Each alert keeps its words and adds a line with the file's name, and for a file that
+    // cannot be read the system's reason.
     const Case cases[] = {
         {"tetra.asc", kTetra, nullptr, nullptr, true},
-        {"points.asc", kPoints, "Error", "Couldn't find wireframe data.\nWireframe disabled.",
-         true},
-        {"empty.asc", "", "Empty file", "The selected file is empty.\n", false},
+        {"points.asc", kPoints, "Error",
+         "Couldn't find wireframe data.\nWireframe disabled.\npoints.asc", true},
+        {"empty.asc", "", "Empty file", "The selected file is empty.\nempty.asc", false},
         {"text.asc", "Nothing to see here.\n", "Error",
-         "Couldn't find 'Vertices' in file.\nAre you sure it's the right format?", false},
-        {"missing.asc", nullptr, "Unable to initialize", "Couldn't initialize file.\n", false},
+         "Couldn't find 'Vertices' in file.\nAre you sure it's the right format?\ntext.asc", false},
+        {"missing.asc", nullptr, "Unable to initialize",
+         "Couldn't initialize file.\nmissing.asc: No such file or directory", false},
+        {"folder.asc", nullptr, "Unable to initialize",
+         "Couldn't initialize file.\nfolder.asc: Is a directory", false},
+        {"new\nline\t.asc", nullptr, "Unable to initialize",
+         "Couldn't initialize file.\n\"new\\nline\\t.asc\": No such file or directory", false},
         {"huge.asc",
          "Tri-mesh, Vertices: 4200     Faces: 8000\nVertex list:\nVertex 0:  X: 1.0     Y: 1.0     "
          "Z: 1.0\n",
          "Model too large",
          "This model has 4200 vertices and 8000 faces.\nKvarnel holds at most 3000 vertices and "
-         "5000 faces.",
+         "5000 faces.\nhuge.asc",
          false},
-        {"cut.asc", "Tri-mesh, Vertices: 2     Faces: 0\nVertex list:\nVertex 0:  X: 1.0     Y:",
-         "Error", "Couldn't read the whole model.\nThe file may be incomplete or damaged.", false},
+        {"cut.asc",
+         "Tri-mesh, Vertices: 2     Faces: 0\nVertex list:\nVertex 0:  X: 1.0     Y:", "Error",
+         "Couldn't read the whole model.\nThe file may be incomplete or damaged.\ncut.asc", false},
     };
+    std::filesystem::create_directories(dir + "/folder.asc");
     const std::string tetra = Write("tetra.asc", kTetra);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -431,27 +441,46 @@ TEST_F(ShellTest, FailedSaveSaysWhyAndKeepsWhatWasThere) {
     Load(Write("tetra.asc", kTetra));
     const std::string keep = Write("keep/old.tumblor", "old bytes\n");
     std::filesystem::create_directories(dir + "/keep/folder");
+    std::filesystem::create_directories(dir + "/locked");
+    std::filesystem::permissions(dir + "/locked", std::filesystem::perms(0555));
+    const std::string lead = "Couldn't write the point list:\n";
     const struct {
         const char* what;
         std::string folder;
         std::string name;
+        std::string text;
+        bool unprivileged = false;  // saved as the user nobody when the test runs as root
     } cases[] = {
-        {"no such folder", dir + "/nowhere", "x.tumblor"},
-        {"name of a folder", dir + "/keep", "folder"},
-        {"below a file", dir + "/keep", "old.tumblor/x"},
+        {"no such folder", dir + "/nowhere", "x.tumblor",
+         lead + "x.tumblor: No such file or directory"},
+        {"name of a folder", dir + "/keep", "folder", lead + "folder: Is a directory"},
+        {"name ending in a slash", dir + "/keep", "new/", lead + "new/: Is a directory"},
+        {"below a file", dir + "/keep", "old.tumblor/x", lead + "old.tumblor/x: Not a directory"},
+        {"name too long", dir + "/keep", std::string(300, 'n'),
+         lead + std::string(300, 'n') + ": File name too long"},
+        {"control characters", dir + "/keep", "a\nb\x7f/",
+         lead + "\"a\\nb\\x7F/\": Is a directory"},
+        {"no permission", dir + "/locked", "x.tumblor", lead + "x.tumblor: Permission denied",
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const size_t alerts = responder.Alerts().size();
+        const bool drop = c.unprivileged && geteuid() == 0;
+        if (drop) {
+            ASSERT_EQ(seteuid(65534), 0);
+        }
         Save(c.folder, c.name);
+        if (drop) {
+            ASSERT_EQ(seteuid(0), 0);
+        }
         ASSERT_EQ(responder.Alerts().size(), alerts + 1);
         const kvarnel_testing::AlertSeen& alert = responder.Alerts().back();
         EXPECT_EQ(alert.title, "Unable to save");
-        const std::string lead = "Couldn't write the point list:\n";
-        EXPECT_EQ(alert.text.substr(0, lead.size()), lead);
-        EXPECT_GT(alert.text.size(), lead.size());
+        EXPECT_EQ(alert.text, c.text);
         EXPECT_EQ(alert.buttons, std::vector<std::string>{"ok"});
     }
+    EXPECT_TRUE(std::filesystem::is_empty(dir + "/locked"));
     EXPECT_EQ(ReadBytes(keep), "old bytes\n");
     EXPECT_TRUE(std::filesystem::is_directory(dir + "/keep/folder"));
     EXPECT_FALSE(std::filesystem::exists(dir + "/nowhere"));
@@ -461,6 +490,7 @@ TEST_F(ShellTest, FailedSaveSaysWhyAndKeepsWhatWasThere) {
     Post(FILE_SAVE);
     ASSERT_EQ(responder.Alerts().size(), alerts + 1);
     EXPECT_EQ(responder.Alerts().back().title, "Unable to save");
+    EXPECT_EQ(responder.Alerts().back().text, lead + "No file name was given.");
 
     // And a save that works stays silent.
     Save(dir + "/keep", "new.tumblor");

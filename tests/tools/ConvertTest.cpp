@@ -1,13 +1,18 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../geometry/TestFiles.h"
@@ -41,9 +46,10 @@ struct Result {
     std::string err;
 };
 
-// Runs kvarnel-convert with args; standard output goes to stdoutPath when given.
-Result Convert(const TempDir& dir, std::vector<std::string> args,
-               const char* stdoutPath = nullptr) {
+// Starts kvarnel-convert with args; standard output goes to stdoutPath when given, else to
+// stdout.txt in dir. unprivileged: as the user nobody when the test runs as root.
+pid_t Start(const TempDir& dir, std::vector<std::string> args, const char* stdoutPath = nullptr,
+            bool unprivileged = false) {
     const std::string outPath = stdoutPath ? stdoutPath : dir.File("stdout.txt");
     const std::string errPath = dir.File("stderr.txt");
     pid_t pid = fork();
@@ -52,6 +58,8 @@ Result Convert(const TempDir& dir, std::vector<std::string> args,
         int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(out, 1);
         dup2(err, 2);
+        if (unprivileged && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(126);
         std::vector<char*> argv;
         std::string program = KVARNEL_CONVERT;
         argv.push_back(program.data());
@@ -61,14 +69,23 @@ Result Convert(const TempDir& dir, std::vector<std::string> args,
         execv(program.c_str(), argv.data());
         _exit(127);
     }
+    return pid;
+}
+
+Result Finish(const TempDir& dir, pid_t pid, const char* stdoutPath = nullptr) {
     Result r;
     int status = 0;
     waitpid(pid, &status, 0);
     r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     if (stdoutPath == nullptr)
-        r.out = ReadAll(outPath);
-    r.err = ReadAll(errPath);
+        r.out = ReadAll(dir.File("stdout.txt"));
+    r.err = ReadAll(dir.File("stderr.txt"));
     return r;
+}
+
+Result Convert(const TempDir& dir, std::vector<std::string> args, const char* stdoutPath = nullptr,
+               bool unprivileged = false) {
+    return Finish(dir, Start(dir, std::move(args), stdoutPath, unprivileged), stdoutPath);
 }
 
 TEST(Convert, WritesThePointList) {
@@ -210,9 +227,16 @@ TEST(Convert, RefusedInputsLeaveTheOutputAlone) {
     struct Case {
         std::string input;
         std::string reason;
+        std::string shown = "";  // the name as the message gives it, when not as typed
     } cases[] = {
-        {dir.File("missing.asc"), "Couldn't initialize file."},
-        {dir.File("folder"), "Couldn't initialize file."},
+        {dir.File("missing.asc"), "No such file or directory"},
+        {dir.File("folder"), "Is a directory"},
+        {dir.File("model.asc/below"), "Not a directory"},
+        {dir.File(std::string(300, 'n')), "File name too long"},
+        {dir.File("new\nline\t\"quoted\".asc"), "No such file or directory",
+         "\"" + dir.File("new\\nline\\t\\\"quoted\\\".asc") + "\""},
+        {dir.File("\x1b[31mred\xff.asc"), "No such file or directory",
+         "\"" + dir.File("\\x1B[31mred\\xFF.asc") + "\""},
         {dir.Write("empty.asc", ""), "The selected file is empty."},
         {dir.Write("other.asc", "Hello\n"),
          "Couldn't find 'Vertices' in file. Are you sure it's the right format?"},
@@ -222,12 +246,14 @@ TEST(Convert, RefusedInputsLeaveTheOutputAlone) {
         {dir.Write("cut.asc", "Vertices: 2     Faces: 0\nVertex 0: X: 1 Y: 1 Z: 1\n"),
          "Couldn't read the whole model. The file may be incomplete or damaged."},
     };
+    dir.Write("model.asc", kModel);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
         const std::string output = dir.Write("keep.tumblor", "precious");
         Result r = Convert(dir, {c.input, output});
         EXPECT_EQ(r.exit, 1);
-        EXPECT_EQ(r.err, "kvarnel-convert: " + c.input + ": " + c.reason + "\n");
+        const std::string shown = c.shown.empty() ? c.input : c.shown;
+        EXPECT_EQ(r.err, "kvarnel-convert: " + shown + ": " + c.reason + "\n");
         EXPECT_EQ(ReadAll(output), "precious");
         r = Convert(dir, {c.input, "-"});
         EXPECT_EQ(r.exit, 1);
@@ -267,14 +293,137 @@ TEST(Convert, UsageHelpAndVersion) {
     EXPECT_EQ(r.out, "kvarnel-convert 0.4b\n");
 }
 
-TEST(Convert, OutputThatCannotBeWritten) {
+// Names separated by spaces, sorted as TempDir::Listing gives them.
+std::string Sorted(const std::string& names) {
+    std::vector<std::string> all;
+    for (size_t i = 0, end; (end = names.find(' ', i)) != std::string::npos; i = end + 1)
+        all.push_back(names.substr(i, end - i));
+    std::sort(all.begin(), all.end());
+    std::string text;
+    for (const std::string& n : all)
+        text += n + " ";
+    return text;
+}
+
+// What the output names decides what is written; a refusal says why, exits 3 and changes
+// nothing, and the model is never written over itself.
+TEST(Convert, WhatAnOutputMayReplace) {
+    struct Case {
+        const char* what;
+        void (*make)(const TempDir&);
+        std::string output;  // in the folder
+        int exit;
+        std::string problem;            // after "kvarnel-convert: OUTPUT: ", "" when written
+        const char* written = nullptr;  // the file that receives the point list
+        std::string listing = "";       // the folder afterwards, besides model.asc and the captures
+        const char* link = nullptr;     // a name that must still be a link afterwards
+    } cases[] = {
+        {"new file", [](const TempDir&) {}, "out.tumblor", 0, "", "out.tumblor", "out.tumblor "},
+        {"existing file", [](const TempDir& d) { d.Write("out.tumblor", std::string(5000, 'x')); },
+         "out.tumblor", 0, "", "out.tumblor", "out.tumblor "},
+        {"dangling link",
+         [](const TempDir& d) { symlink("made.tumblor", d.File("link.tumblor").c_str()); },
+         "link.tumblor", 0, "", "made.tumblor", "link.tumblor made.tumblor ", "link.tumblor"},
+        {"missing folder", [](const TempDir&) {}, "no/such/folder.tumblor", 3,
+         "Couldn't write the point list: No such file or directory"},
+        {"folder", [](const TempDir& d) { mkdir(d.File("folder").c_str(), 0755); }, "folder", 3,
+         "Couldn't write the point list: Is a directory", nullptr, "folder "},
+        {"new name ending in a slash", [](const TempDir&) {}, "newname/", 3,
+         "Couldn't write the point list: Is a directory"},
+        {"name with a newline", [](const TempDir&) {}, "new\nline/", 3,
+         "Couldn't write the point list: Is a directory"},
+        {"link loop",
+         [](const TempDir& d) {
+             symlink("b", d.File("a").c_str());
+             symlink("a", d.File("b").c_str());
+         },
+         "a", 3, "Couldn't write the point list: Too many symbolic links", nullptr, "a b ", "a"},
+        {"its own input", [](const TempDir&) {}, "model.asc", 3,
+         "Couldn't write the point list: Is the input file"},
+        {"a link to its input",
+         [](const TempDir& d) { symlink("model.asc", d.File("link.asc").c_str()); }, "link.asc", 3,
+         "Couldn't write the point list: Is the input file", nullptr, "link.asc ", "link.asc"},
+        {"a hard link to its input",
+         [](const TempDir& d) { link(d.File("model.asc").c_str(), d.File("hard.asc").c_str()); },
+         "hard.asc", 3, "Couldn't write the point list: Is the input file", nullptr, "hard.asc "},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string input = dir.Write("model.asc", kModel);
+        c.make(dir);
+        const std::string output = dir.File(c.output);
+        Result r = Convert(dir, {input, output});
+        EXPECT_EQ(r.exit, c.exit);
+        if (c.problem.empty()) {
+            EXPECT_EQ(r.err, "");
+        } else if (c.output.find('\n') != std::string::npos) {
+            EXPECT_EQ(r.err,
+                      "kvarnel-convert: \"" + dir.Path() + "/new\\nline/\": " + c.problem + "\n");
+        } else {
+            EXPECT_EQ(r.err, "kvarnel-convert: " + output + ": " + c.problem + "\n");
+        }
+        if (c.written != nullptr) {
+            EXPECT_EQ(ReadAll(dir.File(c.written)), kFadedWhiteToMagenta);
+        }
+        EXPECT_EQ(ReadAll(input), kModel);
+        EXPECT_EQ(dir.Listing(), Sorted(c.listing + "model.asc stderr.txt stdout.txt "));
+        struct stat st;
+        if (c.link != nullptr) {
+            EXPECT_TRUE(lstat(dir.File(c.link).c_str(), &st) == 0 && S_ISLNK(st.st_mode));
+        }
+    }
+}
+
+// Devices, pipes and fifos are written where they are; none becomes a regular file.
+TEST(Convert, DevicesPipesAndFifos) {
     TempDir dir;
     const std::string input = dir.Write("model.asc", kModel);
-    Result r = Convert(dir, {input, dir.File("no/such/folder.tumblor")});
-    EXPECT_EQ(r.exit, 3);
-    EXPECT_EQ(r.err, "kvarnel-convert: " + dir.File("no/such/folder.tumblor") +
-                         ": Couldn't write the point list: The file couldn't be created.\n");
-    EXPECT_EQ(dir.Listing(), "model.asc stderr.txt stdout.txt ");
+    struct stat st;
+    const std::string device = WritableDevice(dir);
+    if (!device.empty()) {
+        Result r = Convert(dir, {input, device});
+        EXPECT_EQ(r.exit, 0) << r.err;
+        ASSERT_EQ(stat(device.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISCHR(st.st_mode));
+    }
+
+    // Standard output named as /dev/stdout names it, through a link to /proc/self/fd/1, into a
+    // pipe. The link is our own, so that a converter that replaced it would harm nothing.
+    ASSERT_EQ(symlink("/proc/self/fd/1", dir.File("stdout").c_str()), 0);
+    FILE* pipe =
+        popen(("'" KVARNEL_CONVERT "' '" + input + "' '" + dir.File("stdout") + "'").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string piped;
+    char chunk[256];
+    size_t n;
+    while ((n = fread(chunk, 1, sizeof chunk, pipe)) > 0)
+        piped.append(chunk, n);
+    EXPECT_EQ(pclose(pipe), 0);
+    EXPECT_EQ(piped, kFadedWhiteToMagenta);
+
+    // A fifo is written once its reader comes, as a shell's redirection waits.
+    ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0644), 0);
+    pid_t pid = Start(dir, {input, dir.File("fifo")});
+    int reader = open(dir.File("fifo").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    std::string received;
+    // Bounded, so that a converter that never writes fails the test instead of hanging it.
+    struct pollfd ready = {reader, POLLIN, 0};
+    while (poll(&ready, 1, 10000) > 0) {
+        ssize_t got = read(reader, chunk, sizeof chunk);
+        if (got <= 0)
+            break;  // the writer is done
+        received.append(chunk, got);
+    }
+    close(reader);
+    EXPECT_EQ(received, kFadedWhiteToMagenta);
+    Result r = Finish(dir, pid);
+    EXPECT_EQ(r.exit, 0) << r.err;
+    ASSERT_EQ(lstat(dir.File("fifo").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    ASSERT_EQ(lstat(dir.File("stdout").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
 
     r = Convert(dir, {input, "-"}, "/dev/full");
     EXPECT_EQ(r.exit, 3);
@@ -404,6 +553,77 @@ TEST(Convert, ThumbnailExitsAsAConversion) {
         // Nothing replaced, nothing left behind.
         EXPECT_EQ(ReadAll(kept), "old bytes");
         EXPECT_EQ(dir.Listing(), "empty.asc folder kept.png model.asc stderr.txt stdout.txt ");
+    }
+}
+
+TEST(Convert, FolderWithoutWritePermission) {
+    TempDir dir;
+    // Readable by the unprivileged user; only the folder "locked" refuses new files.
+    chmod(dir.Path().c_str(), 0755);
+    const std::string input = dir.Write("model.asc", kModel);
+    chmod(input.c_str(), 0644);
+    mkdir(dir.File("locked").c_str(), 0555);
+    const std::string output = dir.File("locked/out.tumblor");
+    Result r = Convert(dir, {input, output}, nullptr, true);
+    EXPECT_EQ(r.exit, 3);
+    EXPECT_EQ(r.err, "kvarnel-convert: " + output +
+                         ": Couldn't write the point list: Permission denied\n");
+    EXPECT_TRUE(std::filesystem::is_empty(dir.File("locked")));
+}
+
+// However a conversion is ended, the old output is whole or the new one is, and nothing
+// else is left in its folder. Only SIGKILL, which no program can answer, in the moment
+// between linking the finished file in and renaming it over an old one, leaves a
+// hidden copy: a complete one.
+TEST(Convert, InterruptedConversionLeavesNothingBehind) {
+    TempDir dir;
+    std::string model = "Tri-mesh, Vertices: 3000     Faces: 0\nVertex list:\n";
+    for (int i = 0; i < 3000; i++)
+        model += "Vertex " + std::to_string(i) + ":  X: " + std::to_string(i % 97) +
+                 ".5     Y: -1.25     Z: " + std::to_string(i % 13) + ".0\n";
+    const std::string input = dir.Write("model.asc", model);
+    const std::string output = dir.File("out.tumblor");
+    ASSERT_EQ(Convert(dir, {input, output}).exit, 0);
+    const std::string complete = ReadAll(output);
+    ASSERT_EQ(complete.substr(0, 7), "#N3000\n");
+
+    // The kills are spread over the time a whole conversion takes.
+    const auto begin = std::chrono::steady_clock::now();
+    ASSERT_EQ(Convert(dir, {input, output}).exit, 0);
+    const auto whole = std::chrono::steady_clock::now() - begin;
+    const int kills = 40;
+    for (bool replacing : {true, false}) {
+        for (int sig : {SIGINT, SIGTERM, SIGKILL}) {
+            for (int k = 0; k < kills; k++) {
+                SCOPED_TRACE(testing::Message() << (replacing ? "replacing" : "new") << ", signal "
+                                                << sig << ", kill " << k);
+                if (replacing)
+                    dir.Write("out.tumblor", "old");
+                else
+                    unlink(output.c_str());
+                pid_t pid = Start(dir, {input, output});
+                std::this_thread::sleep_for(whole * k / kills);
+                kill(pid, sig);
+                int status = 0;
+                ASSERT_EQ(waitpid(pid, &status, 0), pid);
+                EXPECT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == sig) ||
+                            (WIFEXITED(status) && WEXITSTATUS(status) == 0))
+                    << status;
+                const bool written = std::filesystem::exists(output);
+                const std::string now = ReadAll(output);
+                EXPECT_TRUE(now == complete || (replacing ? now == "old" : !written)) << now.size();
+                for (const auto& e : std::filesystem::directory_iterator(dir.Path())) {
+                    const std::string name = e.path().filename().string();
+                    if (name == "model.asc" || name == "out.tumblor" || name == "stderr.txt" ||
+                        name == "stdout.txt") {
+                        continue;
+                    }
+                    EXPECT_TRUE(sig == SIGKILL && replacing) << "left behind: " << name;
+                    EXPECT_EQ(ReadAll(e.path().string()), complete) << name;
+                    std::filesystem::remove(e.path());
+                }
+            }
+        }
     }
 }
 

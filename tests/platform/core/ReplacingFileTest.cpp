@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -213,14 +214,22 @@ INSTANTIATE_TEST_SUITE_P(Temporaries, Replacing,
 
 // Devices, fifos and sockets are written where they are and stay what they are.
 TEST_F(Folder, DevicesFifosAndSocketsAreWrittenInPlace) {
+    // A copy of /dev/null where the system allows one; /dev/null itself only when this
+    // process could not replace it if the test failed.
+    std::string device = In("null");
+    if (mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+        device = geteuid() != 0 ? "/dev/null" : "";
     ReplacingFile file;
-    ASSERT_EQ(file.Open("/dev/null"), B_OK);
-    EXPECT_TRUE(file.IsDirect());
-    EXPECT_EQ(file.Write("x", 1), B_OK);
-    EXPECT_EQ(file.Commit(), B_OK);
     struct stat st;
-    ASSERT_EQ(stat("/dev/null", &st), 0);
-    EXPECT_TRUE(S_ISCHR(st.st_mode));
+    if (!device.empty()) {
+        ASSERT_EQ(file.Open(device.c_str()), B_OK);
+        EXPECT_TRUE(file.IsDirect());
+        EXPECT_EQ(file.Write("x", 1), B_OK);
+        EXPECT_EQ(file.Commit(), B_OK);
+        ASSERT_EQ(stat(device.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISCHR(st.st_mode));
+        unlink(In("null").c_str());
+    }
 
     // A fifo with a reader gets the bytes; without one it is refused at once.
     ASSERT_EQ(mkfifo(In("fifo").c_str(), 0644), 0);
