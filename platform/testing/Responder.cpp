@@ -8,6 +8,8 @@
 #include <QUrl>
 #include <QWidget>
 
+#include "platform/private/PanelDialog.h"
+
 namespace kvarnel_testing {
 
 Responder::Responder() : fPrevious(kvarnel_private::CurrentShowHook()) {
@@ -103,6 +105,23 @@ bool DragOnto(BWindow* window, const std::vector<std::string>& uris, const std::
         QApplication::sendEvent(widget, &dropped);
     }
     return accepted;
+}
+
+std::vector<std::string> ListedNames(const BFilePanel& panel) {
+    std::vector<std::string> names;
+    if (panel.Dialog() != nullptr) {
+        for (const QString& name : panel.Dialog()->ListedNames())
+            names.push_back(name.toStdString());
+    }
+    return names;
+}
+
+bool ChooseListed(BFilePanel& panel, const std::string& name) {
+    kvarnel_private::PanelDialog* dialog = panel.Dialog();
+    if (dialog == nullptr || !dialog->Select(name))
+        return false;
+    dialog->accept();
+    return true;
 }
 
 void ProcessEvents() {

@@ -1,16 +1,15 @@
 #include "platform/tracker/FilePanel.h"
 
-#include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QStringList>
 
 #include "platform/app/AppDefs.h"
 #include "platform/app/Application.h"
 #include "platform/interface/ShowHook.h"
 #include "platform/private/AlertUp.h"
+#include "platform/private/PanelDialog.h"
 #include "platform/private/QtBridge.h"
 #include "platform/storage/Entry.h"
+#include "platform/storage/PathText.h"
 #include "platform/support/Message.h"
 
 using namespace kvarnel_private;
@@ -29,8 +28,7 @@ BFilePanel::BFilePanel(file_panel_mode mode, BMessenger* target, const entry_ref
     } else if (be_app != nullptr) {
         fTarget = BMessenger(be_app);
     }
-    fDirectory =
-        directory && !directory->IsEmpty() ? directory->Path() : QDir::currentPath().toStdString();
+    fDirectory = directory && !directory->IsEmpty() ? directory->Path() : AbsolutePath(".");
 }
 
 BFilePanel::~BFilePanel() {
@@ -61,16 +59,15 @@ void BFilePanel::Show() {
 
 void BFilePanel::ShowDialog() {
     MakeDialog();
-    fDialog->setDirectory(QString::fromStdString(fDirectory));
-    if (fMode == B_OPEN_PANEL && !fNameFilters.empty()) {
+    fDialog->SetDirectory(fDirectory);
+    if (fMode == B_OPEN_PANEL) {
         QStringList filters;
         for (const std::string& f : fNameFilters)
             filters << QString::fromStdString(f);
-        fDialog->setNameFilters(filters);
-        fDialog->selectNameFilter(filters.first());
+        fDialog->SetNameFilters(filters);
+    } else {
+        fDialog->SetName(fSaveText);
     }
-    if (fMode == B_SAVE_PANEL && !fSaveText.empty())
-        fDialog->selectFile(QString::fromStdString(fSaveText));
     fDialog->show();
 }
 
@@ -79,39 +76,25 @@ void BFilePanel::MakeDialog() {
         return;
     // Over the window it serves, which the window manager then keeps it above;
     // gone with that window.
-    fDialog = new QFileDialog(DialogParent(), fMode == B_OPEN_PANEL ? "Open" : "Save",
-                              QString::fromStdString(fDirectory));
+    fDialog = new PanelDialog(DialogParent(),
+                              fMode == B_OPEN_PANEL ? PanelDialog::kOpen : PanelDialog::kSave,
+                              fMode == B_OPEN_PANEL ? "Open" : "Save");
     QObject::connect(fDialog, &QObject::destroyed, [this] { fDialog = nullptr; });
-    fDialog->setOption(QFileDialog::DontUseNativeDialog, true);
-    if (fMode == B_OPEN_PANEL) {
-        fDialog->setAcceptMode(QFileDialog::AcceptOpen);
-        fDialog->setFileMode(fMultiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
-    } else {
-        fDialog->setAcceptMode(QFileDialog::AcceptSave);
-        fDialog->setFileMode(QFileDialog::AnyFile);
-    }
     QObject::connect(fDialog, &QDialog::finished, fDialog, [this](int result) {
         if (!fShowing)
             return;
-        const QStringList files = fDialog->selectedFiles();
-        if (result != QDialog::Accepted || files.isEmpty()) {
+        const std::string chosen = fDialog->ChosenPath();
+        if (result != QDialog::Accepted || chosen.empty()) {
             Hide();
             return;
         }
         if (fMode == B_OPEN_PANEL) {
-            std::vector<std::string> paths;
-            for (const QString& f : files)
-                paths.push_back(f.toStdString());
-            std::vector<const char*> pointers;
-            for (const std::string& p : paths)
-                pointers.push_back(p.c_str());
-            ChooseFiles(pointers.data(), static_cast<int32>(pointers.size()));
+            const char* paths[] = {chosen.c_str()};
+            ChooseFiles(paths, 1);
         } else {
-            const QFileInfo info(files.first());
-            ChooseName(info.absolutePath().toStdString().c_str(),
-                       info.fileName().toStdString().c_str());
+            ChooseName(ParentText(chosen).c_str(), LeafText(chosen).c_str());
         }
-        // Qt hid the dialog; a panel that stays open after a choice shows again.
+        // The dialog hid itself; a panel that stays open after a choice shows again.
         if (fShowing)
             fDialog->show();
     });
@@ -145,7 +128,7 @@ void BFilePanel::SetPanelDirectory(const char* path) {
         return;
     fDirectory = path;
     if (fDialog != nullptr)
-        fDialog->setDirectory(QString::fromUtf8(path));
+        fDialog->SetDirectory(fDirectory);
 }
 
 void BFilePanel::SetNameFilters(std::vector<std::string> filters) {

@@ -14,7 +14,9 @@
 
 class BMessage;
 class BRefFilter;
-class QFileDialog;
+namespace kvarnel_private {
+class PanelDialog;
+}
 struct entry_ref;
 
 enum file_panel_mode : uint32 {
@@ -70,8 +72,9 @@ public:
     void Cancel();
 
     // Platform use only: the dialog, made when the panel is first shown and not
-    // answered at once by the test hook; null before.
-    QFileDialog* Dialog() const { return fDialog; }
+    // answered at once by the test hook; null before. It lists names that are
+    // not UTF-8 too, and hands them back byte for byte.
+    kvarnel_private::PanelDialog* Dialog() const { return fDialog; }
 
 private:
     void MakeDialog();
@@ -88,5 +91,5 @@ private:
     std::vector<std::string> fNameFilters;
     std::string fSaveText;
     bool fShowing = false;
-    QFileDialog* fDialog = nullptr;
+    kvarnel_private::PanelDialog* fDialog = nullptr;
 };

@@ -272,3 +272,31 @@ TEST_F(ShellTest, OpenPanelOffersModelsFirstAndSavePanelProposesAName) {
 }
 
 }  // namespace
+
+namespace {
+
+// A name in Latin-1, as older systems and archives leave them: the open panel
+// lists it (showing U+FFFD for the byte it cannot show) and loads it.
+TEST_F(ShellTest, NameThatIsNotUtf8IsListedAndLoads) {
+    const std::string latin = Write("models/caf\xe9.asc", kTetra);
+    Write("models/plain.asc", kPoints);
+    *window->dirPath = BPath((dir + "/models").c_str());
+    Post(MENU_LOAD);  // nothing queued: the real dialog shows
+    ASSERT_NE(window->panel, nullptr);
+    EXPECT_EQ(kvarnel_testing::ListedNames(*window->panel),
+              (std::vector<std::string>{"caf\xef\xbf\xbd.asc", "plain.asc"}));
+    ASSERT_TRUE(kvarnel_testing::ChooseListed(*window->panel, "caf\xe9.asc"));
+    ProcessEvents();
+    EXPECT_EQ(window->panel, nullptr);
+    EXPECT_TRUE(responder.Alerts().empty());
+    EXPECT_EQ(window->view->vertexCount, 4);
+    EXPECT_EQ(window->view->faceCount, 4);
+    EXPECT_GT(ViewPulseThreadID, 0);
+    EXPECT_STREQ(window->dirPath->Path(), (dir + "/models").c_str());
+    // The save panel's proposal keeps the bytes too.
+    responder.CancelPanel();
+    Post(MENU_SAVE);
+    EXPECT_EQ(responder.Panels().back().saveText, "caf\xe9.tumblor");
+}
+
+}  // namespace

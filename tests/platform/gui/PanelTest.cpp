@@ -3,9 +3,10 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
 #include <QApplication>
 #include <QDialog>
-#include <QFileDialog>
+#include <QStringList>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -14,11 +15,13 @@
 #include "platform/app/Application.h"
 #include "platform/app/Window.h"
 #include "platform/interface/Alert.h"
+#include "platform/private/PanelDialog.h"
 #include "platform/storage/Entry.h"
 #include "platform/support/Message.h"
 #include "platform/testing/Responder.h"
 #include "platform/tracker/FilePanel.h"
 
+using kvarnel_private::PanelDialog;
 using kvarnel_testing::ProcessEvents;
 using kvarnel_testing::Responder;
 
@@ -142,23 +145,22 @@ TEST_F(PanelTest, RealDialogIsNonBlockingAndReplies) {
     BFilePanel* open = Panel(B_OPEN_PANEL, kFileOpen);
     open->SetPanelDirectory(dir.c_str());
     open->Show();
-    QFileDialog* dialog = open->Dialog();
+    PanelDialog* dialog = open->Dialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_FALSE(dialog->isModal());
-    EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
-    EXPECT_EQ(dialog->directory().absolutePath().toStdString(), dir);
-    EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
-    dialog->selectFile(QString::fromStdString(file));
-    static_cast<QDialog*>(dialog)->accept();  // virtual: the file dialog's own
+    EXPECT_EQ(dialog->PanelMode(), PanelDialog::kOpen);
+    EXPECT_EQ(dialog->Directory(), dir);
+    EXPECT_TRUE(dialog->Select("model.asc"));
+    dialog->accept();
     ProcessEvents();
     EXPECT_FALSE(open->IsShowing());
 
     BFilePanel* save = Panel(B_SAVE_PANEL, kFileSave);
     save->SetPanelDirectory(dir.c_str());
     save->Show();
-    save->Dialog()->selectFile(QString::fromStdString(dir + "/new.txt"));
-    static_cast<QDialog*>(save->Dialog())->accept();
+    save->Dialog()->SetName("new\xe9.txt");  // not UTF-8: kept byte for byte
+    save->Dialog()->accept();
     BFilePanel* closed = Panel(B_SAVE_PANEL, kFileSave);
     closed->Show();
     closed->Dialog()->reject();
@@ -170,7 +172,7 @@ TEST_F(PanelTest, RealDialogIsNonBlockingAndReplies) {
     EXPECT_EQ(window->replies[1].what, B_CANCEL);
     EXPECT_EQ(window->replies[2].what, kFileSave);
     EXPECT_EQ(window->replies[2].directory, dir);
-    EXPECT_EQ(window->replies[2].name, "new.txt");
+    EXPECT_EQ(window->replies[2].name, "new\xe9.txt");
     EXPECT_EQ(window->replies[3].what, B_CANCEL);
     EXPECT_EQ(window->replies[4].what, B_CANCEL);
     delete open;
@@ -252,17 +254,19 @@ TEST_F(PanelTest, RealDialogOffersTheFiltersAndProposesTheName) {
     open->SetNameFilters(filters);
     open->Show();
     ASSERT_NE(open->Dialog(), nullptr);
-    EXPECT_EQ(open->Dialog()->nameFilters(),
+    EXPECT_EQ(open->Dialog()->NameFilters(),
               (QStringList{"Models (*.asc *.ASC)", "All files (*)"}));
-    EXPECT_EQ(open->Dialog()->selectedNameFilter(), "Models (*.asc *.ASC)");
+    EXPECT_EQ(open->Dialog()->SelectedNameFilter(), "Models (*.asc *.ASC)");
 
     BFilePanel* save = Panel(B_SAVE_PANEL, kFileSave);
     save->SetPanelDirectory(dir.c_str());
     save->SetSaveText("model.tumblor");
     save->Show();
     ASSERT_NE(save->Dialog(), nullptr);
+    EXPECT_EQ(save->Dialog()->Name(), "model.tumblor");
+    EXPECT_TRUE(save->Dialog()->NameFilters().isEmpty());
     // Accepting at once saves under the proposed name.
-    static_cast<QDialog*>(save->Dialog())->accept();
+    save->Dialog()->accept();
     ProcessEvents();
     ASSERT_GE(window->replies.size(), 1u);
     EXPECT_EQ(window->replies[0].what, kFileSave);
@@ -270,4 +274,50 @@ TEST_F(PanelTest, RealDialogOffersTheFiltersAndProposesTheName) {
     EXPECT_EQ(window->replies[0].name, "model.tumblor");
     delete open;
     delete save;
+}
+
+// What the dialog lists: folders first, then the files the chosen filter lets
+// through, names that are not UTF-8 among them; hidden ones are not listed.
+TEST_F(PanelTest, RealDialogListsWhatTheFolderHolds) {
+    const std::string latin = dir + "/caf\xe9.asc";  // Latin-1, not UTF-8
+    const std::vector<std::string> made = {latin, dir + "/B.ASC", dir + "/notes.txt",
+                                           dir + "/.hidden.asc"};
+    for (const std::string& path : made) {
+        FILE* f = std::fopen(path.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fclose(f);
+    }
+    ASSERT_EQ(mkdir((dir + "/sub").c_str(), 0755), 0);
+
+    BFilePanel* open = Panel(B_OPEN_PANEL, kFileOpen);
+    open->SetPanelDirectory(dir.c_str());
+    open->SetNameFilters({"Models (*.asc *.ASC)", "All files (*)"});
+    open->Show();
+    PanelDialog* dialog = open->Dialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(
+        dialog->ListedNames(),
+        (QStringList{"sub/", "B.ASC", QString::fromUtf8("caf\xef\xbf\xbd.asc"), "model.asc"}));
+    dialog->SelectNameFilter(1);
+    EXPECT_EQ(dialog->ListedNames(),
+              (QStringList{"sub/", "B.ASC", QString::fromUtf8("caf\xef\xbf\xbd.asc"), "model.asc",
+                           "notes.txt"}));
+
+    // Into a folder and back out; then the name that is not UTF-8, byte for byte.
+    dialog->SetName(std::string("sub"));
+    dialog->accept();
+    EXPECT_EQ(dialog->Directory(), dir + "/sub");
+    EXPECT_TRUE(dialog->ListedNames().isEmpty());
+    EXPECT_TRUE(dialog->isVisible());
+    dialog->SetDirectory(dir);
+    ASSERT_TRUE(dialog->Select("caf\xe9.asc"));
+    dialog->accept();
+    ProcessEvents();
+    ASSERT_GE(window->replies.size(), 1u);
+    EXPECT_EQ(window->replies[0].what, kFileOpen);
+    EXPECT_EQ(window->replies[0].refs, std::vector<std::string>{latin});
+    delete open;
+    for (const std::string& path : made)
+        std::remove(path.c_str());
+    rmdir((dir + "/sub").c_str());
 }
