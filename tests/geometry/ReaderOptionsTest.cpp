@@ -136,6 +136,12 @@ void ExpectFaces(const std::vector<FaceDef>& got, const std::vector<Corners>& wa
     }
 }
 
+template <typename Record>
+std::string Bytes(const std::vector<Record>& records) {
+    return std::string(reinterpret_cast<const char*>(records.data()),
+                       records.size() * sizeof(Record));
+}
+
 void ExpectSame(const Reading& a, const Reading& b) {
     EXPECT_EQ(a.status, b.status);
     EXPECT_EQ(a.log, b.log);
@@ -156,11 +162,8 @@ void ExpectSame(const Reading& a, const Reading& b) {
     EXPECT_EQ(a.reader.maxCoord, b.reader.maxCoord);
     EXPECT_EQ(a.reader.vertexCount, b.reader.vertexCount);
     // Byte for byte, so that a negative zero turned positive shows.
-    ASSERT_EQ(a.vertices.size(), b.vertices.size());
-    EXPECT_EQ(std::memcmp(a.vertices.data(), b.vertices.data(), a.vertices.size() * sizeof(Vertex)),
-              0);
-    ASSERT_EQ(a.faces.size(), b.faces.size());
-    EXPECT_EQ(std::memcmp(a.faces.data(), b.faces.data(), a.faces.size() * sizeof(FaceDef)), 0);
+    EXPECT_EQ(Bytes(a.vertices), Bytes(b.vertices));
+    EXPECT_EQ(Bytes(a.faces), Bytes(b.faces));
 }
 
 // A file that holds one mesh reads the same with "All objects" on, whatever its layout or
