@@ -1,6 +1,7 @@
 // Small helpers for tests that need files: a fresh directory and captured log lines.
 #pragma once
 
+#include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -61,6 +62,16 @@ inline std::string WritableDevice(const TempDir& dir) {
     if (mknod(copy.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0)
         return copy;
     return geteuid() != 0 ? "/dev/null" : "";
+}
+
+// Whether the file system of folder makes unnamed files (O_TMPFILE); overlayfs before Linux
+// 6.6 does not, and a save there holds its new content under a hidden name.
+inline bool MakesUnnamedFiles(const std::string& folder) {
+    int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    close(fd);
+    return true;
 }
 
 inline std::string ReadAll(const std::string& path) {

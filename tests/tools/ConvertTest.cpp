@@ -58,15 +58,18 @@ pid_t Start(const TempDir& dir, std::vector<std::string> args, const char* stdou
         int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(out, 1);
         dup2(err, 2);
-        if (unprivileged && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
-            _exit(126);
         std::vector<char*> argv;
         std::string program = KVARNEL_CONVERT;
         argv.push_back(program.data());
         for (std::string& a : args)
             argv.push_back(a.data());
         argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
+        // Opened first, so that the user nobody runs it also from a build below a private
+        // folder (a root's home, as in CI).
+        int executable = open(program.c_str(), O_RDONLY | O_CLOEXEC);
+        if (unprivileged && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(126);
+        fexecve(executable, argv.data(), environ);
         _exit(127);
     }
     return pid;
@@ -574,7 +577,8 @@ TEST(Convert, FolderWithoutWritePermission) {
 // However a conversion is ended, the old output is whole or the new one is, and nothing
 // else is left in its folder. Only SIGKILL, which no program can answer, in the moment
 // between linking the finished file in and renaming it over an old one, leaves a
-// hidden copy: a complete one.
+// hidden copy: a complete one (and at any moment where the file system has no unnamed
+// files).
 TEST(Convert, InterruptedConversionLeavesNothingBehind) {
     TempDir dir;
     std::string model = "Tri-mesh, Vertices: 3000     Faces: 0\nVertex list:\n";
@@ -592,6 +596,7 @@ TEST(Convert, InterruptedConversionLeavesNothingBehind) {
     ASSERT_EQ(Convert(dir, {input, output}).exit, 0);
     const auto whole = std::chrono::steady_clock::now() - begin;
     const int kills = 40;
+    const bool unnamed = MakesUnnamedFiles(dir.Path());
     for (bool replacing : {true, false}) {
         for (int sig : {SIGINT, SIGTERM, SIGKILL}) {
             for (int k = 0; k < kills; k++) {
@@ -618,8 +623,13 @@ TEST(Convert, InterruptedConversionLeavesNothingBehind) {
                         name == "stdout.txt") {
                         continue;
                     }
-                    EXPECT_TRUE(sig == SIGKILL && replacing) << "left behind: " << name;
-                    EXPECT_EQ(ReadAll(e.path().string()), complete) << name;
+                    // Where the file system has no unnamed files, SIGKILL can find the new
+                    // content under its hidden name at any moment of the save.
+                    EXPECT_TRUE(sig == SIGKILL && (replacing || !unnamed))
+                        << "left behind: " << name;
+                    if (unnamed) {
+                        EXPECT_EQ(ReadAll(e.path().string()), complete) << name;
+                    }
                     std::filesystem::remove(e.path());
                 }
             }

@@ -5,7 +5,6 @@
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +19,7 @@
 #include <vector>
 
 #include "platform/support/StatusText.h"
+#include "tests/geometry/TestFiles.h"
 
 namespace {
 
@@ -158,7 +158,7 @@ TEST_P(Replacing, NothingChangesBeforeCommit) {
         ASSERT_EQ(file->Open(In("old").c_str(), GetParam()), B_OK);
         ASSERT_EQ(file->Write("new", 3), B_OK);
         EXPECT_EQ(Get("old"), "old bytes");
-        if (GetParam() == ReplacingFile::kNamed) {
+        if (GetParam() == ReplacingFile::kNamed || !MakesUnnamedFiles(dir)) {
             EXPECT_FALSE(file->TemporaryPath().empty());
             EXPECT_TRUE(std::filesystem::exists(file->TemporaryPath()));
         } else {
@@ -214,11 +214,8 @@ INSTANTIATE_TEST_SUITE_P(Temporaries, Replacing,
 
 // Devices, fifos and sockets are written where they are and stay what they are.
 TEST_F(Folder, DevicesFifosAndSocketsAreWrittenInPlace) {
-    // A copy of /dev/null where the system allows one; /dev/null itself only when this
-    // process could not replace it if the test failed.
-    std::string device = In("null");
-    if (mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
-        device = geteuid() != 0 ? "/dev/null" : "";
+    TempDir scratch;
+    const std::string device = WritableDevice(scratch);
     ReplacingFile file;
     struct stat st;
     if (!device.empty()) {
@@ -228,7 +225,6 @@ TEST_F(Folder, DevicesFifosAndSocketsAreWrittenInPlace) {
         EXPECT_EQ(file.Commit(), B_OK);
         ASSERT_EQ(stat(device.c_str(), &st), 0);
         EXPECT_TRUE(S_ISCHR(st.st_mode));
-        unlink(In("null").c_str());
     }
 
     // A fifo with a reader gets the bytes; without one it is refused at once.
