@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -90,7 +91,6 @@ void BAlert::Build() {
     // often use a bold face.
     QFont titleFont = QApplication::font();
     titleFont.setBold(true);
-    fDialog->setMinimumWidth(QFontMetrics(titleFont).horizontalAdvance(title) + kTitleBarRoom);
     QObject::connect(fDialog, &QObject::destroyed, [this] { fDialog = nullptr; });
     auto* layout = new QVBoxLayout(fDialog);
     auto* row = new QHBoxLayout;
@@ -124,6 +124,12 @@ void BAlert::Build() {
         buttons->addWidget(button);
     }
     layout->addLayout(buttons);
+    const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(title) + kTitleBarRoom;
+    const QMargins margins = layout->contentsMargins();
+    layout->addItem(new QSpacerItem(titleWidth - margins.left() - margins.right(), 0,
+                                    QSizePolicy::Fixed, QSizePolicy::Minimum));
+    // Its own size and no other: nothing for a window manager to maximise.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 int32 BAlert::Go() {

@@ -24,6 +24,8 @@ constexpr float kDefaultCellHeight = 6.75f;
 constexpr int kMinWidth = 120;
 constexpr int kMinHeight = 36;
 constexpr int kRampGap = 3;
+// Room above the first ramp and below the last for the focus frame.
+constexpr int kFocusRoom = 3;
 // Pixels at each end of a ramp that give its end value: the marker, three
 // pixels wide, then still leaves the end's own colour in sight.
 constexpr int kRampEnd = 2;
@@ -170,10 +172,10 @@ BColorControl::Geometry BColorControl::ComputeGeometry() const {
     g.textLeft = width - textWidth;
     const int left = swatchWidth + 6;
     const int right = g.textLeft - 4;
-    const int rampHeight = (height - 2 * kRampGap) / 3;
+    const int rampHeight = (height - 2 * kFocusRoom - 2 * kRampGap) / 3;
     for (int i = 0; i < 3; i++) {
-        g.ramps[i] =
-            QRect(left, i * (rampHeight + kRampGap), std::max(right - left, 2), rampHeight);
+        g.ramps[i] = QRect(left, kFocusRoom + i * (rampHeight + kRampGap),
+                           std::max(right - left, 2), rampHeight);
     }
     return g;
 }
@@ -351,8 +353,10 @@ void BColorControl::Draw(BRect /*updateRect*/) {
         painter->fillRect(QRect(x, r.top(), 1, r.height()), shade(Qt::black));
 
         if (i == fKeyChannel && focused) {
+            // Two pixels strong, as on the sliders' thumbs.
             painter->setPen(kNavigationColor);
             painter->drawRect(r.adjusted(-2, -2, 1, 1));
+            painter->drawRect(r.adjusted(-3, -3, 2, 2));
         }
 
         const QRect text(g.textLeft, r.top(), static_cast<int>(Bounds().Width()) + 1 - g.textLeft,

@@ -11,6 +11,7 @@
 
 #include "platform/app/Looper.h"
 #include "platform/app/Window.h"
+#include "platform/private/KitLook.h"
 #include "platform/support/Message.h"
 
 namespace kvarnel_private {
@@ -86,6 +87,7 @@ QApplication* EnsureQtApplication(bool headlessFallback) {
     // Kept for the whole run: views may outlive any one BApplication.
     auto* app = new KitApplication(gArgc, gArgv);
     app->setQuitOnLastWindowClosed(false);
+    ApplyKitLook(app);
     gWakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (gWakeFd >= 0) {
         auto* notifier = new QSocketNotifier(gWakeFd, QSocketNotifier::Read, app);

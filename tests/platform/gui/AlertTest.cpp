@@ -212,6 +212,7 @@ TEST_F(AlertTest, NoMinimiseNoMaximiseAndRoomForTheTitle) {
         QString shownTitle;
         Qt::WindowFlags flags;
         int width = 0;
+        bool fixed = false;
         bool cameBack = false;
         QTimer::singleShot(0, [&] {
             QDialog* dialog = ShownDialog();
@@ -219,6 +220,7 @@ TEST_F(AlertTest, NoMinimiseNoMaximiseAndRoomForTheTitle) {
             shownTitle = dialog->windowTitle();
             flags = dialog->windowFlags();
             width = dialog->width();
+            fixed = dialog->minimumSize() == dialog->maximumSize();
             // Minimised all the same, by the window manager: it comes back.
             dialog->setWindowState(Qt::WindowMinimized);
             ProcessEvents();
@@ -230,6 +232,7 @@ TEST_F(AlertTest, NoMinimiseNoMaximiseAndRoomForTheTitle) {
         EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
         EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
         EXPECT_TRUE(flags & Qt::CustomizeWindowHint);
+        EXPECT_TRUE(fixed) << "a size of its own, nothing to maximise";
         QFont bold = QApplication::font();
         bold.setBold(true);
         EXPECT_GE(width, QFontMetrics(bold).horizontalAdvance(title) + 64);

@@ -1,6 +1,12 @@
 // The application object: signature, be_app, the window list and quitting.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPalette>
+#include <QStyle>
 #include <QTimer>
 #include <QWidget>
 #include <thread>
@@ -8,6 +14,8 @@
 #include "platform/app/AppDefs.h"
 #include "platform/app/Application.h"
 #include "platform/app/Window.h"
+#include "platform/interface/Menu.h"
+#include "platform/interface/MenuBar.h"
 #include "platform/support/Message.h"
 #include "platform/testing/Responder.h"
 
@@ -154,6 +162,55 @@ TEST(App, QuitBeforeRunMakesRunReturn) {
     app.Run();
     // Run deletes the windows that are left.
     EXPECT_TRUE(gone);
+}
+
+}  // namespace
+
+namespace {
+
+// Every widget draws with the kits' light greys and dark text, whatever the
+// desktop's theme would give: no white menu titles on a light grey bar.
+TEST(AppLook, OnePaletteForEveryWidget) {
+    BApplication app("application/x-vnd.Kvarnel-look-test");
+    auto* window = new BWindow(BRect(0, 0, 300, 200), "look", B_TITLED_WINDOW, 0);
+    auto* bar = new BMenuBar(BRect(0, 0, 300, 16), "MenuBar");
+    bar->AddItem(new BMenu("View"));
+    window->AddChild(bar);
+    window->Show();
+    kvarnel_testing::ProcessEvents();
+    QMenuBar* qtBar = window->Widget()->findChild<QMenuBar*>();
+    ASSERT_NE(qtBar, nullptr);
+    auto* label = new QLabel("alert text");
+    auto* dialog = new QFileDialog;
+    struct Role {
+        QPalette::ColorGroup group;
+        QPalette::ColorRole role;
+        QColor color;
+    };
+    const Role roles[] = {
+        {QPalette::Active, QPalette::Window, QColor(216, 216, 216)},
+        {QPalette::Active, QPalette::WindowText, Qt::black},
+        {QPalette::Active, QPalette::ButtonText, Qt::black},
+        {QPalette::Active, QPalette::Text, Qt::black},
+        {QPalette::Inactive, QPalette::WindowText, Qt::black},
+        {QPalette::Inactive, QPalette::Window, QColor(216, 216, 216)},
+        {QPalette::Disabled, QPalette::WindowText, QColor(128, 128, 128)},
+        {QPalette::Active, QPalette::HighlightedText, Qt::white},
+    };
+    for (const QWidget* widget :
+         {static_cast<const QWidget*>(qtBar), static_cast<const QWidget*>(label),
+          static_cast<const QWidget*>(dialog)}) {
+        SCOPED_TRACE(widget->metaObject()->className());
+        for (const Role& r : roles) {
+            EXPECT_EQ(widget->palette().color(r.group, r.role), r.color)
+                << "group " << r.group << " role " << r.role;
+        }
+    }
+    EXPECT_EQ(QApplication::style()->name(), "fusion");
+    delete dialog;
+    delete label;
+    window->Lock();
+    window->Quit();
 }
 
 }  // namespace
