@@ -1,13 +1,26 @@
-// Reading the largest model and writing its point list.
+// Reading the largest model and writing its point list; the reader against a one-pass
+// floor on real files, and on files built to make a search run far.
+//
+//   bench_geometry [benchmark flags] [model.asc ...]
+//
+// Each model file named (samples/torusknot.asc when none) is read by LoadModel and by the
+// floor: read the file, find each keyword with strstr, convert with std::from_chars.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "ModelFiles.h"
 #include "geometry/Reader.h"
 #include "geometry/Writer.h"
 #include "platform/storage/Entry.h"
@@ -42,6 +55,37 @@ std::string LargestModel(int meshes = 1) {
             text += line;
         }
     }
+    return text;
+}
+
+// MAX_VERTICES vertices without faces: in the exporter's layout, with tabs instead of
+// blanks after the first "Vertex 0:", or with single spaces only.
+enum class Layout { kSpaces, kTabs, kSingleSpaces };
+
+std::string VertexModel(Layout layout) {
+    const char* format = layout == Layout::kTabs ? "Vertex\t%d:\tX:\t%.6f\tY:\t%.6f\tZ:\t%.6f\n"
+                         : layout == Layout::kSingleSpaces
+                             ? "Vertex %d: X: %.6f Y: %.6f Z: %.6f\n"
+                             : "Vertex %d:  X: %.6f     Y: %.6f     Z: %.6f\n";
+    std::string text = layout == Layout::kSingleSpaces
+                           ? "Tri-mesh, Vertices: 3000 Faces: 0\nVertex list:\nVertex 0:"
+                           : "Tri-mesh, Vertices: 3000     Faces: 0\nVertex list:\nVertex 0:";
+    char line[160];
+    for (int i = 0; i < MAX_VERTICES; i++) {
+        snprintf(line, sizeof line, format, i, (i % 97) * 1.37 - 60.0, (i % 89) * -2.11 + 90.5,
+                 (i % 83) * 0.731 - 30.25);
+        text += i == 0 ? std::strchr(line, ':') + 1 : line;
+    }
+    return text;
+}
+
+// Lines of text without a space or tab, as much as asked.
+std::string TextWithoutBlanks(size_t bytes) {
+    std::string text;
+    text.reserve(bytes + 64);
+    while (text.size() < bytes)
+        text += "Material:\"Default\"Smoothing:1,10;Page-break;0123456789abcdefghij\n";
+    text.resize(bytes);
     return text;
 }
 
@@ -88,6 +132,24 @@ void ReadEveryMeshCentred(benchmark::State& state) {
 }
 BENCHMARK(ReadEveryMeshCentred)->Arg(1)->Arg(25)->ArgName("meshes")->Unit(benchmark::kMicrosecond);
 
+// A 3,000-vertex model followed by 10 MB without a blank: with tabs no coordinate has a
+// space after it; single spaces leave no run of two spaces to end the count.
+void ReadLayoutWithTail(benchmark::State& state, Layout layout) {
+    const std::string text = VertexModel(layout) + TextWithoutBlanks(10 << 20);
+    Model model;
+    ReaderValues reader;
+    for (auto _ : state) {
+        if (ReadModelBytes(text.data(), static_cast<off_t>(text.size()),
+                           {.state = reader.State(), .model = model.Fields()}) != NO_WIREFRAME_DATA)
+            state.SkipWithError("model refused");
+        benchmark::DoNotOptimize(vertices[0]);
+    }
+}
+BENCHMARK_CAPTURE(ReadLayoutWithTail, spaces, Layout::kSpaces)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ReadLayoutWithTail, tabs, Layout::kTabs)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ReadLayoutWithTail, single_spaces, Layout::kSingleSpaces)
+    ->Unit(benchmark::kMicrosecond);
+
 void LoadFromFile(benchmark::State& state) {
     TempFolder folder;
     const std::string path = folder.path + "/big.asc";
@@ -101,6 +163,32 @@ void LoadFromFile(benchmark::State& state) {
     }
 }
 BENCHMARK(LoadFromFile)->Unit(benchmark::kMicrosecond);
+
+// A file of range(0) MB whose text holds no "Vertices": the time to refuse it.
+void RefuseFileWithoutVertices(benchmark::State& state) {
+    TempFolder folder;
+    const std::string path = folder.path + "/text.asc";
+    {
+        const std::string block = TextWithoutBlanks(1 << 20);
+        std::ofstream out(path, std::ios::binary);
+        for (int64_t mb = 0; mb < state.range(0); mb++)
+            out << block;
+    }
+    entry_ref ref(path.c_str());
+    Model model;
+    ReaderValues reader;
+    for (auto _ : state) {
+        if (LoadModel(&ref, {.state = reader.State(), .model = model.Fields()}) != B_ERROR)
+            state.SkipWithError("not refused");
+    }
+    state.SetBytesProcessed(state.iterations() * (state.range(0) << 20));
+}
+BENCHMARK(RefuseFileWithoutVertices)
+    ->Arg(64)
+    ->Arg(1024)
+    ->ArgName("MB")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void LoadMaxModel() {
     static const std::string text = LargestModel();
@@ -138,6 +226,96 @@ void SaveVertices(benchmark::State& state) {
 }
 BENCHMARK(SaveVertices)->Unit(benchmark::kMicrosecond);
 
+// The floor for reading a model file: one read, strstr for each keyword, from_chars for
+// each number (through double, as the reader rounds), stored into tables of the same
+// shape. No case folding, no cut tokens, no checks, no scaling.
+struct FloorTables {
+    float coords[MAX_VERTICES][3];
+    int32 corners[MAX_FACES][3];
+};
+
+bool FloorRead(const char* path, FloorTables* tables) {
+    const int fd = open(path, O_RDONLY);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    fstat(fd, &st);
+    const size_t size = static_cast<size_t>(st.st_size);
+    std::unique_ptr<char[]> buffer(new char[size + 1]);
+    const bool whole = read(fd, buffer.get(), size) == static_cast<ssize_t>(size);
+    close(fd);
+    if (!whole)
+        return false;
+    buffer[size] = '\0';
+    const char* end = buffer.get() + size;
+    auto integerAfter = [&](const char*& p, const char* key) {
+        p = std::strstr(p, key);
+        if (p == nullptr)
+            return -1;
+        p += std::strlen(key);
+        while (*p == ' ')
+            p++;
+        int32 value = 0;
+        std::from_chars(p, end, value);
+        return value;
+    };
+    const char* p = buffer.get();
+    const int32 vertexCount = integerAfter(p, "Vertices:");
+    const int32 faceCount = integerAfter(p, "Faces:");
+    if (vertexCount < 0 || faceCount < 0 || vertexCount > MAX_VERTICES || faceCount > MAX_FACES)
+        return false;
+    static const char* const kAxes[3] = {"X:", "Y:", "Z:"};
+    for (int32 i = 0; i < vertexCount; i++) {
+        for (int axis = 0; axis < 3; axis++) {
+            p = std::strstr(p, kAxes[axis]);
+            if (p == nullptr)
+                return false;
+            p += 2;
+            while (*p == ' ')
+                p++;
+            double value = 0.0;
+            std::from_chars(p, end, value);
+            tables->coords[i][axis] = static_cast<float>(value);
+        }
+    }
+    p = std::strstr(p, "list");
+    static const char* const kCorners[3] = {"A:", "B:", "C:"};
+    for (int32 j = 0; p != nullptr && j < faceCount; j++) {
+        p = std::strstr(p, "Face ");
+        for (int corner = 0; p != nullptr && corner < 3; corner++)
+            tables->corners[j][corner] = integerAfter(p, kCorners[corner]);
+    }
+    return true;
+}
+
+void ReadFileFloor(benchmark::State& state, const std::string& path) {
+    static FloorTables tables;
+    for (auto _ : state) {
+        if (!FloorRead(path.c_str(), &tables))
+            state.SkipWithError("floor could not read the file");
+        benchmark::DoNotOptimize(tables.coords[0][0]);
+    }
+}
+
+void ReadFileReader(benchmark::State& state, const std::string& path) {
+    entry_ref ref(path.c_str());
+    Model model;
+    ReaderValues reader;
+    for (auto _ : state) {
+        const status_t status = LoadModel(&ref, {.state = reader.State(), .model = model.Fields()});
+        if (status != B_OK && status != NO_WIREFRAME_DATA)
+            state.SkipWithError("model refused");
+        benchmark::DoNotOptimize(vertices[0]);
+    }
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RegisterModelFiles(argc, argv, "floor", ReadFileFloor);
+    RegisterModelFiles(argc, argv, "LoadModel", ReadFileReader);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

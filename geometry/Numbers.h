@@ -2,15 +2,27 @@
 // locale, but several times faster, since a model has thousands of numbers.
 #pragma once
 
+#include <cstring>
+
 #include "platform/support/SupportDefs.h"
 
 namespace kvarnel_private {
 
-// strtol(text, nullptr, 10), held to 32 bits the way a 32-bit long saturates.
-int32 ParseInteger(const char* text);
+// strtol on the characters from begin up to end, as if they were a string of their own,
+// base 10, held to 32 bits the way a 32-bit long saturates. Reads nothing at or past end.
+int32 ParseInteger(const char* begin, const char* end);
 
-// strtod(text, nullptr) in the C locale, rounded to the nearest float.
-float ParseCoordinate(const char* text);
+// strtod on the characters from begin up to end, as if they were a string of their own,
+// in the C locale, rounded to the nearest float. Reads nothing at or past end.
+float ParseCoordinate(const char* begin, const char* end);
+
+inline int32 ParseInteger(const char* text) {
+    return ParseInteger(text, text + std::strlen(text));
+}
+
+inline float ParseCoordinate(const char* text) {
+    return ParseCoordinate(text, text + std::strlen(text));
+}
 
 // Writes value as printf's "%f" does in the C locale and returns the end of the text (not
 // terminated). Room for 330 characters covers every double.

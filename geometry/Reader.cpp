@@ -1,18 +1,21 @@
 #include "geometry/Reader.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <climits>
 #include <cmath>
 #include <cstdarg>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
+#include <string_view>
 
 #include "geometry/Numbers.h"
 #include "geometry/Say.h"
+#include "geometry/TextSearch.h"
 #include "platform/storage/Entry.h"
 #include "platform/storage/File.h"
-#include "platform/support/String.h"
 
 namespace {
 
@@ -27,49 +30,26 @@ struct Coords {
 Coords scratchVertices[MAX_VERTICES];
 FaceDef scratchFaces[MAX_FACES];
 
-constexpr int32 kWorkBufferSize = 256;
+// Count and coordinate tokens are cut to this many characters (a work buffer's worth);
+// nothing past the cut changes a value.
+constexpr int32 kTokenCut = 255;
 constexpr off_t kLargestFile = INT32_MAX;
 
+using kvarnel_private::FindText;
+using kvarnel_private::FindTextAnyCase;
 using kvarnel_private::Say;
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
-// A value glued to its keyword keeps its first character: skip at most one blank.
-int32 ValueStart(const BString& text, int32 offset) {
-    if (offset < text.Length() && IsBlank(text.String()[offset]))
-        return offset + 1;
-    return offset;
+// The white space strtol skips, but for the space that ends a face index.
+bool IsSpaceInToken(char c) {
+    return c >= '\t' && c <= '\r';
 }
 
-// A delimiter found before the token's start, or not at all, ends nothing: the token runs
-// to the next one after its start, or to the end of the text.
-int32 TokenEnd(const BString& text, int32 found, const char* delimiter, int32 start) {
-    if (found >= start)
-        return found;
-    found = text.FindFirst(delimiter, start);
-    return found < 0 ? text.Length() : found;
-}
-
-// Copies the token into the work buffer, cut to fit.
-void CopyToken(const BString& text, int32 start, int32 end, char (&buffer)[kWorkBufferSize]) {
-    int32 length = end - start;
-    if (length < 0)
-        length = 0;
-    if (length > kWorkBufferSize - 1)
-        length = kWorkBufferSize - 1;
-    text.CopyInto(buffer, start, length);
-    buffer[length] = '\0';
-}
-
-int32 ToInt32(const char* token) {
-    return kvarnel_private::ParseInteger(token);
-}
-
-float ToFloat(const char* token) {
-    return kvarnel_private::ParseCoordinate(token);
-}
+// What ends the current token, for finding it again at the end of the load.
+enum class Delimiter { kSpace, kTwoSpaces, kVertexAnyCase };
 
 // Steps before the file's bytes are needed: Save off, no scale yet, no count yet.
 void Begin(const LoadTarget& t) {
@@ -135,24 +115,41 @@ int32 ClampToInt32(int64 value) {
 
 // One parse of the text, in the order the file is read: for each mesh the header's
 // counts, the vertex list and the face list; then the hand-over. Every stage but the last
-// writes only the reader's state and the scratch tables, so a refusal leaves the model as
-// it was. Without allObjects only the first mesh is read; with it every mesh follows, its
-// vertices after the ones before and its corners moved past them.
+// writes only the scratch tables, so a refusal leaves the model as it was. Without
+// allObjects only the first mesh is read; with it every mesh follows, its vertices after
+// the ones before and its corners moved past them.
+//
+// The text is parsed where it lies. Each token's end is searched for only as far as it
+// can change the token's value, and each keyword only up to the mesh's limit, so a file
+// without the expected delimiters costs no more than one with them. The reader's state is
+// written once, when the load ends, with the exact end of the last token.
 class Parser {
 public:
     Parser(const LoadTarget& target, const char* bytes, off_t size)
-        : fTarget(target), fState(target.state), fOptions(target.options) {
-        fText.SetTo(bytes, static_cast<int32>(size));  // a zero byte ends the text
-        fLimit = fText.Length();
-    }
+        : fTarget(target),
+          fOptions(target.options),
+          fChars(bytes),
+          fSize(static_cast<int32>(size)) {}
 
     status_t Run() {
-        int32 at = fText.IFindFirst("Vertices");
-        fState.pos = at;
-        if (at < 0) {
+        const status_t status = Parse();
+        Publish();
+        return status;
+    }
+
+private:
+    status_t Parse() {
+        // The text ends at the first zero byte: a "Vertices" after one is not in it.
+        const char* first = FindTextAnyCase(fChars, fChars + fSize, "Vertices");
+        if (first == nullptr || std::memchr(fChars, '\0', first - fChars) != nullptr) {
+            fStatePos = -1;
             Say(fTarget.log, "Couldn't find \"Vertices\" in file\n");
             return B_ERROR;
         }
+        int32 at = static_cast<int32>(first - fChars);
+        fLength = at + static_cast<int32>(strnlen(first, fSize - at));
+        fLimit = fLength;
+        fStatePos = at;
         status_t status = CountMeshes(at);
         for (; status == B_OK && at >= 0; at = FollowingMesh()) {
             status = ReadCounts(at);
@@ -169,26 +166,21 @@ public:
         return fHasFaces ? B_OK : NO_WIREFRAME_DATA;
     }
 
-private:
     // The offset of the next "Vertices" from offset, -1 when there is none.
-    int32 NextMesh(int32 offset) const { return fText.IFindFirst("Vertices", offset); }
+    int32 NextMesh(int32 offset) const { return Find(true, "Vertices", offset, fLength); }
 
     // The mesh after the current one: the first "Vertices" from where its reading stopped.
     // Every search of the mesh ends before its limit, the first "Vertices" after its own,
     // so that is the limit, unless the text ended first.
-    int32 FollowingMesh() const {
-        return fOptions.allObjects && fLimit < fText.Length() ? fLimit : -1;
-    }
+    int32 FollowingMesh() const { return fOptions.allObjects && fLimit < fLength ? fLimit : -1; }
 
     // A mesh's searches end where the next mesh's "Vertices" begins, so that a mesh cut
     // short is not made whole from the next one, nor the next one's "Vertex list" taken
     // for a face list. Only the first mesh read: the whole text.
     void SetLimit(int32 at) {
         const int32 next = fOptions.allObjects ? NextMesh(at + 8) : -1;
-        fLimit = next < 0 ? fText.Length() : next;
+        fLimit = next < 0 ? fLength : next;
     }
-
-    bool Within(int32 found) const { return found >= 0 && found < fLimit; }
 
     // Every mesh's counts, said in file order, and their totals against the tables, before
     // any list is read.
@@ -209,34 +201,27 @@ private:
     }
 
     // Vertex count: after "Vertices", its colon and at most one blank, up to the first
-    // run of two spaces in the text. Face count: after "Faces:" and at most one blank, up
-    // to the next "Vertex".
+    // run of two spaces at or after its start. Face count: after "Faces:" and at most one
+    // blank, up to the next "Vertex".
     status_t ReadHeader(int32 at) {
         SetLimit(at);
-        const int32 length = fText.Length();
-        const char* chars = fText.String();
         fPos = at;
-        fState.pos = fPos;
+        fStatePos = fPos;
         int32 start = fPos + 8;
-        if (start < length && chars[start] == ':')
+        if (start < fLength && fChars[start] == ':')
             start++;
-        start = ValueStart(fText, start);
-        fEndPos = TokenEnd(fText, fText.FindFirst("  ", 0), "  ", start);
-        fState.endPos = fEndPos;
-        CopyToken(fText, start, fEndPos, fWork);
-        fVertexCount = ToInt32(fWork);
-        fState.vertexCount = fVertexCount;
+        start = ValueStart(start);
+        MarkToken(start, Delimiter::kTwoSpaces);
+        fVertexCount = kvarnel_private::ParseInteger(fChars + start, fChars + fTokenEnd);
+        fStateVertexCount = fVertexCount;
 
-        int32 found = fText.IFindFirst("Faces:", fPos);
-        if (!Within(found))
+        const int32 found = FindInMesh(true, "Faces:", fPos);
+        if (found < 0)
             return MALFORMED_FILE;
-        fPos = ValueStart(fText, found + 6);
-        fState.pos = fPos;
-        found = fText.IFindFirst("Vertex", fPos);
-        fEndPos = found < 0 ? length : found;
-        fState.endPos = fEndPos;
-        CopyToken(fText, fPos, fEndPos, fWork);
-        fFaceCount = ToInt32(fWork);
+        fPos = ValueStart(found + 6);
+        fStatePos = fPos;
+        MarkToken(fPos, Delimiter::kVertexAnyCase);
+        fFaceCount = kvarnel_private::ParseInteger(fChars + fPos, fChars + fTokenEnd);
         return B_OK;
     }
 
@@ -245,13 +230,13 @@ private:
         const status_t status = ReadHeader(at);
         if (status != B_OK)
             return status;
-        const int32 found = fText.FindFirst("Vertex 0:", fPos);
-        if (Within(found)) {
+        const int32 found = FindInMesh(false, "Vertex 0:", fPos);
+        if (found >= 0) {
             fPos = found;
         } else if (fVertexCount >= 1) {
             return MALFORMED_FILE;
         }
-        fState.pos = fPos;
+        fStatePos = fPos;
         return B_OK;
     }
 
@@ -265,33 +250,35 @@ private:
         if (count > MAX_VERTICES - fMeshBase)
             return MODEL_TOO_LARGE;
         float maxCoord = fMaxCoord;
-        for (int32 i = 0; i < count; i++) {
+        status_t status = B_OK;
+        for (int32 i = 0; i < count && status == B_OK; i++) {
             Coords& record = scratchVertices[fMeshBase + i];
             float* coords[3] = {&record.x, &record.y, &record.z};
             for (int axis = 0; axis < 3; axis++) {
-                if (!NextToken(kAxes[axis]))
-                    return MALFORMED_FILE;
-                CopyToken(fText, fPos, fEndPos, fWork);
-                const float v = ToFloat(fWork);
-                if (!std::isfinite(v))
-                    return MALFORMED_FILE;
+                if (!NextToken(kAxes[axis])) {
+                    status = MALFORMED_FILE;
+                    break;
+                }
+                const float v = kvarnel_private::ParseCoordinate(fChars + fPos, fChars + fTokenEnd);
+                if (!std::isfinite(v)) {
+                    status = MALFORMED_FILE;
+                    break;
+                }
                 *coords[axis] = v;
                 Widen(maxCoord, v);
-                fState.maxCoord = maxCoord;
             }
         }
         fMaxCoord = maxCoord;
         fVertexBase += count;
-        return B_OK;
+        return status;
     }
 
     // After "list", A, B and C of every face into the scratch table after the faces of the
     // meshes before, each moved past their vertices; no "list" is no face list.
     status_t ReadFaces() {
-        int32 found = fText.FindFirst("list", fPos);
-        const bool hasList = Within(found);
-        fState.pos = hasList ? found : -1;
-        if (!hasList)
+        int32 found = FindInMesh(false, "list", fPos);
+        fStatePos = found;
+        if (found < 0)
             return B_OK;
         fHasFaces = true;
         fPos = found;
@@ -299,10 +286,9 @@ private:
         if (count > MAX_FACES - fFaceBase)
             return MODEL_TOO_LARGE;
         static const char* const kCorners[3] = {"A:", "B:", "C:"};
-        BString token;
         for (int32 j = 0; j < count; j++) {
-            found = fText.FindFirst("Face ", fPos);
-            if (!Within(found))
+            found = FindInMesh(false, "Face ", fPos);
+            if (found < 0)
                 return MALFORMED_FILE;
             fPos = found;
             FaceDef& record = scratchFaces[fFaceBase + j];
@@ -310,8 +296,7 @@ private:
             for (int corner = 0; corner < 3; corner++) {
                 if (!NextToken(kCorners[corner]))
                     return MALFORMED_FILE;
-                fText.CopyInto(token, fPos, fEndPos - fPos);
-                *corners[corner] = ClampToInt32(int64{ToInt32(token.String())} + int64{fMeshBase});
+                *corners[corner] = ClampToInt32(int64{CornerValue(fPos)} + int64{fMeshBase});
             }
         }
         fFaceBase += count;
@@ -351,7 +336,6 @@ private:
             Widen(maxCoord, scratchVertices[i].z);
         }
         fMaxCoord = maxCoord;
-        fState.maxCoord = maxCoord;
     }
 
     // The file is whole: faces, the Wireframe item, the scaled vertices, then the counts
@@ -385,7 +369,7 @@ private:
             vertices[i].z = c.z;
         }
         const int32 vertexCount = ClampToInt32(fDeclared.Vertices());
-        fState.vertexCount = vertexCount;
+        fStateVertexCount = vertexCount;
         model.vertexCount = vertexCount;
         model.vertexTable = vertices;
         model.faceTable = facedefs;
@@ -393,27 +377,117 @@ private:
             fTarget.saveItem->SetEnabled(true);
     }
 
-    // Finds keyword from the cursor, within the mesh, and marks the token after it; false
-    // when the mesh ends first.
-    bool NextToken(const char* keyword) {
-        const int32 found = fText.FindFirst(keyword, fPos);
-        if (!Within(found))
+    // The reader's state as the steps left it: the cursor, the end of the last token
+    // marked, the largest absolute coordinate and the vertex count.
+    void Publish() {
+        const ReaderState& state = fTarget.state;
+        state.pos = fStatePos;
+        if (fEndMarked)
+            state.endPos = ExactTokenEnd();
+        state.maxCoord = fMaxCoord;
+        state.vertexCount = fStateVertexCount;
+    }
+
+    // The offset of the first key that starts at or after from and before before, or -1.
+    int32 Find(bool anyCase, std::string_view key, int32 from, int32 before) const {
+        const char* end = fChars + std::min<int64>(fLength, int64{before} + key.size() - 1);
+        const char* found =
+            anyCase ? FindTextAnyCase(fChars + from, end, key) : FindText(fChars + from, end, key);
+        return found == nullptr ? -1 : static_cast<int32>(found - fChars);
+    }
+
+    // The same within the current mesh.
+    int32 FindInMesh(bool anyCase, std::string_view key, int32 from) const {
+        return Find(anyCase, key, from, fLimit);
+    }
+
+    // A value glued to its keyword keeps its first character: skip at most one blank.
+    int32 ValueStart(int32 offset) const {
+        if (offset < fLength && IsBlank(fChars[offset]))
+            return offset + 1;
+        return offset;
+    }
+
+    // Finds keyword from the cursor, within the mesh, and marks the token after it, up to
+    // the next space; false when the mesh ends first.
+    bool NextToken(std::string_view keyword) {
+        const int32 found = FindInMesh(false, keyword, fPos);
+        if (found < 0)
             return false;
-        fPos = ValueStart(fText, found + 2);
-        fEndPos = TokenEnd(fText, fText.FindFirst(" ", fPos), " ", fPos);
-        fState.pos = fPos;
-        fState.endPos = fEndPos;
+        fPos = ValueStart(found + 2);
+        fStatePos = fPos;
+        MarkToken(fPos, Delimiter::kSpace);
         return true;
     }
 
+    // Marks the token from start up to its delimiter, or to the end of the text: fTokenEnd
+    // becomes its end as far as its value goes, at most kTokenCut characters after start.
+    void MarkToken(int32 start, Delimiter delimiter) {
+        fTokenStart = start;
+        fDelimiter = delimiter;
+        fEndMarked = true;
+        const int32 reach = fLength - start < kTokenCut ? fLength : start + kTokenCut;
+        fTokenEnd = DelimiterIn(start, reach);
+        fEndFound = fTokenEnd < reach || reach == fLength;
+    }
+
+    // The first delimiter starting in [from, before), or before when there is none.
+    int32 DelimiterIn(int32 from, int32 before) const {
+        switch (fDelimiter) {
+            case Delimiter::kSpace: {
+                const void* found = std::memchr(fChars + from, ' ', before - from);
+                return found == nullptr
+                           ? before
+                           : static_cast<int32>(static_cast<const char*>(found) - fChars);
+            }
+            case Delimiter::kTwoSpaces: {
+                const int32 found = Find(false, "  ", from, before);
+                return found < 0 ? before : found;
+            }
+            case Delimiter::kVertexAnyCase: {
+                const int32 found = Find(true, "Vertex", from, before);
+                return found < 0 ? before : found;
+            }
+        }
+        return before;
+    }
+
+    // Where the last marked token really ends: its delimiter, wherever it lies, or the end
+    // of the text. Searched only when the token was cut before its delimiter.
+    int32 ExactTokenEnd() const {
+        if (fEndFound)
+            return fTokenEnd;
+        return DelimiterIn(fTokenStart + kTokenCut, fLength);
+    }
+
+    // A face index: strtol on the token up to the next space, however long, read where it
+    // stands; only leading white space and the number's own characters are looked at.
+    int32 CornerValue(int32 start) const {
+        const char* p = fChars + start;
+        const char* end = fChars + fLength;
+        while (p < end && IsSpaceInToken(*p))
+            p++;
+        if (p == end || *p == ' ')
+            return 0;
+        return kvarnel_private::ParseInteger(p, end);
+    }
+
     const LoadTarget& fTarget;
-    const ReaderState& fState;
     const ReaderOptions fOptions;
-    BString fText;
-    char fWork[kWorkBufferSize];
+    const char* const fChars;
+    const int32 fSize;
+    int32 fLength = 0;  // up to the first zero byte
     int32 fPos = 0;
-    int32 fEndPos = 0;
-    int32 fLimit = 0;        // where the current mesh's searches end
+    int32 fLimit = 0;  // where the current mesh's keyword searches end
+    // The last token marked, and its end as far as its value goes.
+    int32 fTokenStart = 0;
+    int32 fTokenEnd = 0;
+    Delimiter fDelimiter = Delimiter::kSpace;
+    bool fEndMarked = false;
+    bool fEndFound = false;  // fTokenEnd is where the delimiter (or the text) really ends
+    // What the reader's state receives at the end.
+    int32 fStatePos = 0;
+    int32 fStateVertexCount = 0;
     int32 fVertexCount = 0;  // the current mesh's header counts
     int32 fFaceCount = 0;
     int32 fMeshBase = 0;    // vertices read before the current mesh
@@ -423,6 +497,57 @@ private:
     float fMaxCoord = 0.0f;
     bool fHasFaces = false;  // some mesh has a face list
 };
+
+// Files larger than this are first read through a window of this size, looking for
+// "Vertices": a file without it is refused without a buffer of its size, which costs
+// several times the read itself (a gigabyte in a twentieth of a second, not half a second).
+constexpr size_t kScanWindow = size_t(1) << 20;
+
+enum class Scan { kFound, kNotFound, kUnreadable };
+
+// On kUnreadable, *reason says why: the system's error, or B_IO_ERROR for a file that
+// ended early.
+Scan ScanForVertices(BFile& file, off_t size, status_t* reason) {
+    std::unique_ptr<char[]> window(new (std::nothrow) char[kScanWindow]);
+    if (window == nullptr) {
+        *reason = B_NO_MEMORY;
+        return Scan::kUnreadable;
+    }
+    constexpr size_t kOverlap = 7;  // "Vertices" less one character, for a match across reads
+    size_t kept = 0;
+    bool textEnded = false;  // at a zero byte; the rest is read only to know it is there
+    for (off_t done = 0; done < size;) {
+        const size_t want = static_cast<size_t>(
+            std::min<off_t>(static_cast<off_t>(kScanWindow - kept), size - done));
+        const ssize_t got = file.Read(window.get() + kept, want);
+        if (got <= 0) {
+            *reason = got < 0 ? static_cast<status_t>(got) : B_IO_ERROR;
+            return Scan::kUnreadable;
+        }
+        done += got;
+        if (textEnded)
+            continue;
+        const char* begin = window.get();
+        const char* end = begin + kept + got;
+        if (const void* zero = std::memchr(begin + kept, '\0', got)) {
+            end = static_cast<const char*>(zero);
+            textEnded = true;
+        }
+        if (FindTextAnyCase(begin, end, "Vertices") != nullptr)
+            return Scan::kFound;
+        kept = std::min<size_t>(kOverlap, end - begin);
+        std::memmove(window.get(), end - kept, kept);
+    }
+    return Scan::kNotFound;
+}
+
+// A file that cannot be read to its end is refused like one that cannot be opened.
+status_t Unreadable(const LoadTarget& target, status_t reason) {
+    Say(target.log, "No init\n");
+    if (target.declared != nullptr)
+        target.declared->reason = reason;
+    return B_NO_INIT;
+}
 
 }  // namespace
 
@@ -436,27 +561,25 @@ status_t LoadModel(const entry_ref* ref, const LoadTarget& target) {
     status_t reason = file.InitCheck();
     if (reason == B_OK)
         reason = file.GetSize(&size);
-    if (reason != B_OK) {
-        Say(target.log, "No init\n");
-        if (target.declared != nullptr)
-            target.declared->reason = reason;
-        return B_NO_INIT;
-    }
+    if (reason != B_OK)
+        return Unreadable(target, reason);
     status_t status = CheckSize(target, size);
     if (status != B_OK)
         return status;
 
-    std::unique_ptr<char[]> buffer(new (std::nothrow) char[size]);
     Say(target.log, "Size: %" PRId64 "\n", static_cast<int64>(size));
-    // A file that cannot be read to its end is refused like one that cannot be opened.
-    const ssize_t read = buffer == nullptr ? B_NO_MEMORY : file.Read(buffer.get(), size);
-    if (read != static_cast<ssize_t>(size)) {
-        Say(target.log, "No init\n");
-        // A file that shrank while it was read ends early: an input/output error to the user.
-        if (target.declared != nullptr)
-            target.declared->reason = read < 0 ? static_cast<status_t>(read) : B_IO_ERROR;
-        return B_NO_INIT;
+    if (size > static_cast<off_t>(kScanWindow)) {
+        const Scan scan = ScanForVertices(file, size, &reason);
+        if (scan == Scan::kUnreadable)
+            return Unreadable(target, reason);
+        if (scan == Scan::kNotFound)
+            return Parser(target, nullptr, 0).Run();  // refused as any text without "Vertices"
     }
+    std::unique_ptr<char[]> buffer(new (std::nothrow) char[size]);
+    const ssize_t read = buffer == nullptr ? B_NO_MEMORY : file.ReadAt(0, buffer.get(), size);
+    // A file that shrank while it was read ends early: an input/output error to the user.
+    if (read != static_cast<ssize_t>(size))
+        return Unreadable(target, read < 0 ? static_cast<status_t>(read) : B_IO_ERROR);
     return Parser(target, buffer.get(), size).Run();
 }
 

@@ -8,7 +8,7 @@ build=(build-essential cmake pkg-config qt6-base-dev libgl-dev libgtest-dev libg
 case "${1:-build}" in
   build) want=("${build[@]}") ;;
   run) want=("${build[@]}") ;;
-  bench) want=("${build[@]}" libbenchmark-dev) ;;
+  bench) want=("${build[@]}" libbenchmark-dev libplib-dev) ;;
   fuzz) want=("${build[@]}" clang libclang-rt-dev) ;;
   deb) want=("${build[@]}" dpkg-dev fakeroot lintian file) ;;
   gui-check) want=("${build[@]}" xvfb xauth xdotool imagemagick) ;;

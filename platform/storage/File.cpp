@@ -119,14 +119,15 @@ status_t BFile::SetTo(const char* path, uint32 openMode) {
     return fStatus = B_OK;
 }
 
-ssize_t BFile::Read(void* buffer, size_t size) {
-    if (fStatus != B_OK)
-        return fStatus;
-    if (buffer == nullptr && size > 0)
-        return B_BAD_VALUE;
+namespace {
+
+// Calls readSome(offset into the buffer, bytes wanted) until size bytes are read or the
+// file ends; EINTR is retried.
+template <typename ReadSome>
+ssize_t ReadFully(size_t size, ReadSome readSome) {
     size_t done = 0;
     while (done < size) {
-        ssize_t n = read(fFd, static_cast<char*>(buffer) + done, size - done);
+        ssize_t n = readSome(done, size - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -136,6 +137,28 @@ ssize_t BFile::Read(void* buffer, size_t size) {
         done += n;
     }
     return static_cast<ssize_t>(done);
+}
+
+}  // namespace
+
+ssize_t BFile::Read(void* buffer, size_t size) {
+    if (fStatus != B_OK)
+        return fStatus;
+    if (buffer == nullptr && size > 0)
+        return B_BAD_VALUE;
+    char* bytes = static_cast<char*>(buffer);
+    return ReadFully(size, [&](size_t done, size_t want) { return read(fFd, bytes + done, want); });
+}
+
+ssize_t BFile::ReadAt(off_t location, void* buffer, size_t size) {
+    if (fStatus != B_OK)
+        return fStatus;
+    if (location < 0 || (buffer == nullptr && size > 0))
+        return B_BAD_VALUE;
+    char* bytes = static_cast<char*>(buffer);
+    return ReadFully(size, [&](size_t done, size_t want) {
+        return pread(fFd, bytes + done, want, location + static_cast<off_t>(done));
+    });
 }
 
 ssize_t BFile::Write(const void* buffer, size_t size) {

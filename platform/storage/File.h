@@ -48,6 +48,8 @@ public:
     // or a negative status.
     ssize_t Read(void* buffer, size_t size);
     ssize_t Write(const void* buffer, size_t size);
+    // Read from the given offset, leaving the file's position alone.
+    ssize_t ReadAt(off_t location, void* buffer, size_t size);
 
     // Flushes the file's data to the device.
     status_t Sync();

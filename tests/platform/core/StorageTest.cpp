@@ -150,6 +150,13 @@ TEST_F(Storage, FileReadSizeAndFifo) {
     EXPECT_EQ(std::string(buffer, 11), "hello world");
     EXPECT_EQ(file.Read(buffer, sizeof buffer), 0);
     EXPECT_EQ(file.Write("x", 1), B_FILE_ERROR);  // opened for reading
+    // ReadAt reads from its offset, whatever Read has consumed, and moves nothing.
+    EXPECT_EQ(file.ReadAt(6, buffer, sizeof buffer), 5);
+    EXPECT_EQ(std::string(buffer, 5), "world");
+    EXPECT_EQ(file.ReadAt(0, buffer, 5), 5);
+    EXPECT_EQ(std::string(buffer, 5), "hello");
+    EXPECT_EQ(file.Read(buffer, sizeof buffer), 0);
+    EXPECT_EQ(file.ReadAt(-1, buffer, 1), B_BAD_VALUE);
 
     // A fifo without a writer opens at once instead of blocking.
     ASSERT_EQ(mkfifo(In("fifo").c_str(), 0644), 0);
