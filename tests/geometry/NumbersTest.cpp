@@ -1,6 +1,7 @@
 // The reader's and writer's number conversions against the C library's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -107,6 +108,38 @@ TEST(Numbers, CoordinatesAsStrtod) {
             EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0)
                 << '"' << token << "\" gives " << got << ", not " << expected;
         }
+    }
+}
+
+// The reader converts tokens where they stand in the text: what follows a token's end must
+// change nothing, on the library's own path (hexadecimal, out of range) too.
+TEST(Numbers, ConversionsStopAtTheTokensEnd) {
+    const struct {
+        std::string text;
+        size_t length;
+    } cases[] = {
+        {"1234", 2},
+        {"-5", 1},
+        {"+-1", 1},
+        {"  5", 2},
+        {"1.5e3", 3},
+        {"1e39", 3},
+        {"1e39", 4},
+        {"0x1p3", 2},
+        {"0x1p37", 5},
+        {"99999999999", 10},
+        {"\n\n7 8", 3},
+        {"0x" + std::string(300, '1') + "9", 302},
+        {std::string(300, '0') + "25", 301},
+    };
+    for (const auto& c : cases) {
+        const std::string token = c.text.substr(0, c.length);
+        const char* begin = c.text.data();
+        long integer = std::strtol(token.c_str(), nullptr, 10);
+        integer = std::clamp<long>(integer, INT32_MIN, INT32_MAX);
+        EXPECT_EQ(ParseInteger(begin, begin + c.length), integer) << '"' << token << '"';
+        const float coordinate = static_cast<float>(std::strtod(token.c_str(), nullptr));
+        EXPECT_EQ(ParseCoordinate(begin, begin + c.length), coordinate) << '"' << token << '"';
     }
 }
 

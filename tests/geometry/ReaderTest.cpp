@@ -421,6 +421,272 @@ TEST(Reader, KeepsWhatTheNewModelDoesNotCover) {
     EXPECT_EQ(facedefs[0].b, 1);
 }
 
+// Layouts whose delimiters lie far away or nowhere, and tokens longer than the cut: the
+// values, and where the reader's state ends (the last token's start and its delimiter,
+// wherever that lies), from memory and from a file alike. Files over a megabyte take the
+// path that looks for "Vertices" before reading the file whole.
+TEST(Reader, FarDelimitersAndLongTokens) {
+    const float third = 2.0f / 6.0f;
+    const float sixth = 1.0f / 6.0f;
+    const std::vector<float> twoVertices = {0.25f, -0.5f, 0.125f, -1.0f, third, sixth};
+    const std::string noSpaces =
+        "Vertices:2\nFaces:1\nVertex 0:X:1.5\nY:-3\nZ:0.75\nVertex\n1:X:-6\nY:2\nZ:1\nlist\n"
+        "Face 0:A:0\nB:1\nC:1\n";
+    const std::string exporterVertices =
+        "Tri-mesh, Vertices: 2     Faces: 1\nVertex list:\nVertex 0:  X: 1.5     Y: -3     "
+        "Z: 0.75\nVertex 1:  X: -6     Y: 2     Z: 1\n";
+    const struct {
+        const char* name;
+        std::string content;
+        status_t status;
+        int32 vertexCount;  // the model's, 0 when refused
+        int32 faceCount;
+        int32 pos;
+        int32 endPos;
+        float maxCoord;
+        std::vector<float> coords;
+        std::vector<int32> corners;
+    } cases[] = {
+        {"tab separated",
+         "Tri-mesh,\tVertices:\t2\tFaces:\t1\nVertex list:\nVertex 0:\tX:\t1.5\tY:\t-3\tZ:\t0.75\n"
+         "Vertex\t1:\tX:\t-6\tY:\t2\tZ:\t1\nFace list:\nFace 0:\tA:0\tB:1\tC:1\tAB:1\n",
+         B_OK,
+         2,
+         1,
+         130,
+         137,
+         6.0f,
+         twoVertices,
+         {0, 1, 1}},
+        {"no spaces after values", noSpaces, B_OK, 2, 1, 90, 92, 6.0f, twoVertices, {0, 1, 1}},
+        {"no spaces and a tail",
+         noSpaces + std::string(1 << 20, 'x'),
+         B_OK,
+         2,
+         1,
+         90,
+         1048668,
+         6.0f,
+         twoVertices,
+         {0, 1, 1}},
+        {"squeezed to single spaces",
+         "Named object: \"A\"\nTri-mesh, Vertices: 2 Faces: 1\nVertex list:\n"
+         "Vertex 0: X: 1.5 Y: -3 Z: 0.75\nVertex 1: X: -6 Y: 2 Z: 1\nFace list:\n"
+         "Face 0: A:0 B:1 C:1 AB:1\n",
+         B_OK,
+         2,
+         1,
+         148,
+         149,
+         6.0f,
+         twoVertices,
+         {0, 1, 1}},
+        {"points and a tail without blanks",
+         exporterVertices + std::string(2 << 20, 'q'),
+         NO_WIREFRAME_DATA,
+         2,
+         1,
+         -1,
+         2097275,
+         6.0f,
+         twoVertices,
+         {}},
+        {"faces and a tail of line breaks",
+         exporterVertices + "Face list:\nFace 0:    A:0 B:1 C:1" + std::string(1 << 20, '\n') +
+             " 9",
+         B_OK,
+         2,
+         1,
+         155,
+         1048732,
+         6.0f,
+         twoVertices,
+         {0, 1, 1}},
+        {"count ends past the cut",
+         "Vertices: 2" + std::string(300, 'x') +
+             "  Faces: 0\nVertex 0: X: 1 Y: 2 Z: 4\nVertex 1: X: 8 Y: 0 Z: 0\n",
+         NO_WIREFRAME_DATA,
+         2,
+         0,
+         -1,
+         372,
+         8.0f,
+         {0.125f, 0.25f, 0.5f, 1.0f, 0.0f, 0.0f},
+         {}},
+        {"two spaces as the last characters kept",
+         "Vertices: 2" + std::string(253, 'x') + "  \n",
+         MALFORMED_FILE,
+         0,
+         0,
+         0,
+         264,
+         0.0f,
+         {},
+         {}},
+        {"count cut, no faces keyword",
+         "Vertices: 2" + std::string(300, 'x') + "  \n",
+         MALFORMED_FILE,
+         0,
+         0,
+         0,
+         311,
+         0.0f,
+         {},
+         {}},
+        {"face count delimiter past the cut",
+         "Vertices: 4000     Faces:" + std::string(300, '\n') + "vERTEX 0:\n",
+         MODEL_TOO_LARGE,
+         0,
+         0,
+         25,
+         325,
+         0.0f,
+         {},
+         {}},
+        {"two spaces just inside the cut",
+         "Vertices:" + std::string(253, '\n') + "  7\nFaces: 0\n",
+         NO_WIREFRAME_DATA,
+         0,
+         0,
+         -1,
+         275,
+         0.0f,
+         {},
+         {}},
+        {"coordinate as the last character kept",
+         "Vertices: 1     Faces: 0\nVertex 0: X:\t" + std::string(254, '\n') + "5 Y: 2 Z: -4\n",
+         NO_WIREFRAME_DATA,
+         1,
+         0,
+         -1,
+         305,
+         5.0f,
+         {1.0f, 0.4f, -0.8f},
+         {}},
+        {"space just past the cut",
+         "Vertices: 1     Faces: 0\nVertex 0: X: 1 Y: 2 Z:\t" + std::string(255, '\n') + " 9",
+         NO_WIREFRAME_DATA,
+         1,
+         0,
+         -1,
+         303,
+         2.0f,
+         {0.5f, 1.0f, 0.0f},
+         {}},
+        {"coordinate past the cut",
+         "Vertices: 1     Faces: 0\nVertex 0: X:\t" + std::string(300, '\n') + "5 Y: 2 Z: -4\n",
+         NO_WIREFRAME_DATA,
+         1,
+         0,
+         -1,
+         351,
+         4.0f,
+         {0.0f, 0.5f, -1.0f},
+         {}},
+        {"space ends a coordinate early",
+         "Vertices: 1     Faces: 0\nVertex 0: X:\t" + std::string(200, '\n') + " 5 Y: 2 Z: -4\n",
+         NO_WIREFRAME_DATA,
+         1,
+         0,
+         -1,
+         252,
+         4.0f,
+         {0.0f, 0.5f, -1.0f},
+         {}},
+        {"face indices after long runs",
+         "Vertices: 1     Faces: 1\nVertex 0: X: 1 Y: 1 Z: 1\nFace list:\nFace 0: A:" +
+             std::string(400, '\n') + "7 B:" + std::string(400, '0') + "9 C:\t\v 4\n",
+         B_OK,
+         1,
+         1,
+         880,
+         881,
+         1.0f,
+         {1.0f, 1.0f, 1.0f},
+         {7, 9, 0}},
+        {"face count past the cut",
+         "Vertices: 1     Faces:" + std::string(300, '\n') + "2\nVertex 0: X: 1 Y: 1 Z: 1\n",
+         NO_WIREFRAME_DATA,
+         1,
+         0,
+         -1,
+         349,
+         1.0f,
+         {1.0f, 1.0f, 1.0f},
+         {}},
+        {"zero byte ends the last token",
+         std::string("Vertices: 1     Faces: 0\nVertex 0: X: 1 Y: 2 Z: 4\0 5 Vertex", 59),
+         NO_WIREFRAME_DATA,
+         1,
+         0,
+         -1,
+         49,
+         4.0f,
+         {0.25f, 0.5f, 1.0f},
+         {}},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        for (bool fromFile : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (fromFile ? ", from a file" : ", from memory"));
+            Load load;
+            load.reader.endPos = -7;
+            if (fromFile) {
+                load.From(dir.Write("case.asc", c.content));
+            } else {
+                load.status = ReadModelBytes(c.content.data(), static_cast<off_t>(c.content.size()),
+                                             load.Target());
+            }
+            ASSERT_EQ(load.status, c.status);
+            EXPECT_EQ(load.model.vertexCount, c.vertexCount);
+            EXPECT_EQ(load.model.faceCount, c.faceCount);
+            EXPECT_EQ(load.reader.pos, c.pos);
+            EXPECT_EQ(load.reader.endPos, c.endPos);
+            EXPECT_EQ(load.reader.maxCoord, c.maxCoord);
+            for (size_t k = 0; k < c.coords.size(); k++)
+                EXPECT_EQ((&vertices[k / 3].x)[k % 3], c.coords[k]) << "coordinate " << k;
+            for (size_t k = 0; k < c.corners.size(); k++)
+                EXPECT_EQ((&facedefs[k / 3].a)[k % 3], c.corners[k]) << "corner " << k;
+        }
+    }
+}
+
+// Files over a megabyte are read once through a window, looking for "Vertices" (also
+// across two reads), before they are read whole; the text still ends at a zero byte.
+TEST(Reader, LargeFilesLookedThroughFirst) {
+    const std::string model = "Vertices: 1     Faces: 0\nVertex 0: X: 2 Y: 1 Z: 0\n";
+    const std::string blank = std::string(1 << 20, 'x');
+    const struct {
+        const char* name;
+        std::string content;
+        status_t status;
+        const char* logAfterSize;
+    } cases[] = {
+        {"keyword across the first two reads", std::string((1 << 20) - 4, 'x') + model,
+         NO_WIREFRAME_DATA, "Vertices: 1\nFaces: 0\n"},
+        {"keyword after three megabytes", blank + blank + blank + model, NO_WIREFRAME_DATA,
+         "Vertices: 1\nFaces: 0\n"},
+        {"zero byte before the keyword", blank + std::string(1, '\0') + blank + model, B_ERROR,
+         "Couldn't find \"Vertices\" in file\n"},
+        {"no keyword at all", blank + blank + "Vertice", B_ERROR,
+         "Couldn't find \"Vertices\" in file\n"},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load load;
+        EXPECT_EQ(load.From(dir.Write("large.asc", c.content)), c.status);
+        EXPECT_EQ(load.log.Text(), Size(c.content) + c.logAfterSize);
+        EXPECT_EQ(load.save.enabled, c.status == NO_WIREFRAME_DATA);
+        if (c.status == B_ERROR) {
+            EXPECT_EQ(load.reader.pos, -1);
+            continue;
+        }
+        EXPECT_EQ(vertices[0].x, 1.0f);
+        EXPECT_EQ(vertices[0].y, 0.5f);
+    }
+}
+
 TEST(Reader, FileOfTwoGigabytesIsTooLarge) {
     TempDir dir;
     std::string path = dir.File("huge.asc");
