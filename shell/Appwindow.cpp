@@ -363,6 +363,8 @@ void Appwindow::FrameResized(float newWidth, float newHeight) {
     old2->RemoveSelf();
     old1->RemoveSelf();
     AddColorControls(old1->ValueAsColor(), old2->ValueAsColor());
+    colorControl1->SetKeyChannel(old1->KeyChannel());
+    colorControl2->SetKeyChannel(old2->KeyChannel());
     // And the keyboard focus, when one of them had it.
     if (focus1 || focus2) {
         (focus1 ? colorControl1 : colorControl2)->MakeFocus();

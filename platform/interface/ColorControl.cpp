@@ -232,6 +232,11 @@ void BColorControl::MouseDown(BPoint where) {
     TrackTo(where);
 }
 
+void BColorControl::SetKeyChannel(int32 channel) {
+    fKeyChannel = std::clamp<int32>(channel, 0, 2);
+    Invalidate();
+}
+
 bool BColorControl::KeyDown(int qtKey) {
     if (!IsEnabled()) {
         return false;

@@ -57,6 +57,7 @@ public:
     // Home and End go to 0 and 255. The focused channel's ramp is framed in the
     // navigation colour.
     int32 KeyChannel() const { return fKeyChannel; }
+    void SetKeyChannel(int32 channel);
 
 private:
     struct Geometry;

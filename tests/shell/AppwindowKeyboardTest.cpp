@@ -47,16 +47,22 @@ TEST_F(ShellTest, TabReachesEverySliderAndBothColourControls) {
                 EXPECT_EQ(FocusedView(window), expected) << expected->Name();
             }
         }
-        // Back to one of the colour controls; a zoom hands its focus to the new one.
+        // Back to one of the colour controls, on its blue; a zoom hands its
+        // focus and its channel to the new one.
         PressKey(window, Key::kShiftTab);
         if (zoom == 1) {
             PressKey(window, Key::kTab);
         }
+        PressKey(window, Key::kDown);
+        PressKey(window, Key::kDown);
+        BColorControl* focused = static_cast<BColorControl*>(FocusedView(window));
+        ASSERT_EQ(focused->KeyChannel(), 2);
         window->Lock();
         window->Zoom();
         window->Unlock();
         kvarnel_testing::ProcessEvents();
         EXPECT_EQ(FocusedView(window), zoom == 1 ? window->colorControl2 : window->colorControl1);
+        EXPECT_EQ(static_cast<BColorControl*>(FocusedView(window))->KeyChannel(), 2);
         if (zoom != 1) {
             PressKey(window, Key::kTab);
         }
