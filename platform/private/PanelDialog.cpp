@@ -234,6 +234,8 @@ void PanelDialog::CurrentChanged(QListWidgetItem* item) {
 void PanelDialog::Activated(QListWidgetItem* item) {
     const DirectoryItem& entry = fItems[item->data(kIndexRole).toInt()];
     if (entry.isDirectory) {
+        // Enter also reaches the Open button: with the name gone it does nothing.
+        fNameField->clear();
         SetDirectory(Joined(fDirectory, entry.name));
         return;
     }
@@ -264,6 +266,9 @@ bool PanelDialog::Confirm(const QString& text) {
 }
 
 void PanelDialog::accept() {
+    // Enter on an entry both activates it and presses Open: the first choice counts.
+    if (!isVisible())
+        return;
     const std::string path = PathOfName();
     if (path.empty())
         return;

@@ -152,6 +152,8 @@ TEST_F(PanelTest, RealDialogIsNonBlockingAndReplies) {
     EXPECT_EQ(dialog->PanelMode(), PanelDialog::kOpen);
     EXPECT_EQ(dialog->Directory(), dir);
     EXPECT_TRUE(dialog->Select("model.asc"));
+    // Enter on an entry both activates it and presses Open: one choice.
+    dialog->accept();
     dialog->accept();
     ProcessEvents();
     EXPECT_FALSE(open->IsShowing());
