@@ -132,6 +132,25 @@ void ReadEveryMeshCentred(benchmark::State& state) {
 }
 BENCHMARK(ReadEveryMeshCentred)->Arg(1)->Arg(25)->ArgName("meshes")->Unit(benchmark::kMicrosecond);
 
+// 200,000 meshes of no vertices in 4.2 MB, none with a vertex list or two spaces in a row:
+// each mesh's searches must end at the next mesh, or the read grows with the square.
+void ReadManyEmptyMeshes(benchmark::State& state) {
+    std::string text;
+    for (int m = 0; m < 200000; m++)
+        text += "Vertices: 0 Faces: 0\n";
+    Model model;
+    ReaderValues reader;
+    for (auto _ : state) {
+        status_t status = ReadModelBytes(
+            text.data(), static_cast<off_t>(text.size()),
+            {.state = reader.State(), .model = model.Fields(), .options = {.allObjects = true}});
+        if (status != NO_WIREFRAME_DATA)
+            state.SkipWithError("model refused");
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(ReadManyEmptyMeshes)->Unit(benchmark::kMillisecond);
+
 // A 3,000-vertex model followed by 10 MB without a blank: with tabs no coordinate has a
 // space after it; single spaces leave no run of two spaces to end the count.
 void ReadLayoutWithTail(benchmark::State& state, Layout layout) {
