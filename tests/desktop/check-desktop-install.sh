@@ -25,6 +25,9 @@ export XDG_DATA_HOME=$scratch/data-home
 export XDG_CONFIG_HOME=$scratch/config-home
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
+for installed in share/mime/packages/kvarnel.xml share/applications/kvarnel.desktop; do
+  [ -f "$prefix/$installed" ] || { echo "FAIL: $installed is not installed"; exit 1; }
+done
 update-mime-database "$prefix/share/mime"
 update-desktop-database "$prefix/share/applications"
 
