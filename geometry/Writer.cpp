@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 
+#include "geometry/Alerts.h"
 #include "geometry/CLocale.h"
 #include "geometry/Numbers.h"
 #include "geometry/Say.h"
@@ -135,7 +136,7 @@ status_t SavePointList(const BMessage* message, int32 vertexCount, const Vertex*
     }
     if (status != B_OK) {
         file.Abandon();
-        Say(log, "Couldn't %s %s: %s\n", failed, target.c_str(), status_text(status));
+        Say(log, "Couldn't %s %s: %s\n", failed, QuotedName(target).c_str(), status_text(status));
         if (reason != nullptr)
             *reason = status;
         return status;

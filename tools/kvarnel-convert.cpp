@@ -57,6 +57,13 @@ struct Options {
     const char* output = nullptr;
 };
 
+// An argument inside a message: in single quotes, or in QuotedName's double quotes when it
+// holds characters that would break the line.
+std::string Shown(const std::string& argument) {
+    const std::string quoted = QuotedName(argument);
+    return quoted == argument ? "'" + argument + "'" : quoted;
+}
+
 int UsageError(const char* problem) {
     std::fprintf(stderr, "kvarnel-convert: %s\n%s", problem, kUsage);
     return kUsageError;
@@ -137,7 +144,7 @@ int ParseArguments(int argc, char** argv, Options* options) {
             }
             if (!ParseSize(value, &options->thumbnail)) {
                 return UsageError(("--thumbnail: SIZE must be a whole number from 1 to " +
-                                   std::to_string(kMaxThumbnailSize) + ": '" + value + "'")
+                                   std::to_string(kMaxThumbnailSize) + ": " + Shown(value))
                                       .c_str());
             }
         } else if (arg == "--start" || arg == "--end" || arg.starts_with("--start=") ||
@@ -153,10 +160,10 @@ int ParseArguments(int argc, char** argv, Options* options) {
                 return UsageError((name + " needs a colour RRGGBB").c_str());
             }
             if (!ParseColor(value.c_str(), isStart ? &options->start : &options->end)) {
-                return UsageError((name + ": not a colour RRGGBB: '" + value + "'").c_str());
+                return UsageError((name + ": not a colour RRGGBB: " + Shown(value)).c_str());
             }
         } else {
-            return UsageError(("unknown option '" + arg + "'").c_str());
+            return UsageError(("unknown option " + Shown(arg)).c_str());
         }
     }
     if (count < 2)

@@ -264,6 +264,27 @@ TEST(Convert, RefusedInputsLeaveTheOutputAlone) {
     }
 }
 
+// The first line of a usage error names the argument, and stays one line whatever it holds.
+TEST(Convert, UsageErrorsNameTheArgument) {
+    TempDir dir;
+    const std::string input = dir.Write("model.asc", kModel);
+    struct Case {
+        std::vector<std::string> args;
+        std::string line;
+    } cases[] = {
+        {{"--start", "GG0000", input, "-"}, "--start: not a colour RRGGBB: 'GG0000'"},
+        {{"--end=12\n3456", input, "-"}, "--end: not a colour RRGGBB: \"12\\n3456\""},
+        {{"--col\tour", input, "-"}, "unknown option \"--col\\tour\""},
+        {{"--colour", input, "-"}, "unknown option '--colour'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        Result r = Convert(dir, c.args);
+        EXPECT_EQ(r.exit, 2);
+        EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "kvarnel-convert: " + c.line);
+    }
+}
+
 TEST(Convert, UsageHelpAndVersion) {
     TempDir dir;
     const std::string input = dir.Write("model.asc", kModel);
