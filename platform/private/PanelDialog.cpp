@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFileSystemWatcher>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -69,7 +70,7 @@ std::vector<std::string> Patterns(const QString& filter) {
 
 }  // namespace
 
-PanelDialog::PanelDialog(QWidget* parent, Mode mode, const QString& title)
+PanelDialog::PanelDialog(QWidget* parent, Mode mode, const QString& title, bool multiple)
     : QDialog(parent), fMode(mode) {
     setWindowTitle(title);
     setModal(false);
@@ -90,7 +91,9 @@ PanelDialog::PanelDialog(QWidget* parent, Mode mode, const QString& title)
     top->addWidget(home);
 
     fList = new QListWidget;
-    fList->setSelectionMode(QAbstractItemView::SingleSelection);
+    fList->setSelectionMode(mode == kOpen && multiple ? QAbstractItemView::ExtendedSelection
+                                                      : QAbstractItemView::SingleSelection);
+    fWatcher = new QFileSystemWatcher(this);
 
     fNameField = new QLineEdit;
     fFilters = new QComboBox;
@@ -126,6 +129,7 @@ PanelDialog::PanelDialog(QWidget* parent, Mode mode, const QString& title)
     connect(fList, &QListWidget::currentItemChanged, this,
             [this](QListWidgetItem* item) { CurrentChanged(item); });
     connect(fFilters, &QComboBox::currentIndexChanged, this, [this] { Reload(); });
+    connect(fWatcher, &QFileSystemWatcher::directoryChanged, this, [this] { Reload(); });
     fNameField->setFocus();
 }
 
@@ -133,6 +137,10 @@ void PanelDialog::SetDirectory(const std::string& path) {
     const std::string absolute = AbsolutePath(path.c_str());
     fDirectory = absolute.empty() ? std::string(1, '/') : absolute;
     fPathField->setText(Shown(fDirectory));
+    if (!fWatcher->directories().isEmpty())
+        fWatcher->removePaths(fWatcher->directories());
+    fWatcher->addPath(QString::fromUtf8(fDirectory.c_str()));
+    fList->clear();
     Reload();
 }
 
@@ -170,6 +178,9 @@ QString PanelDialog::Name() const {
 }
 
 void PanelDialog::Reload() {
+    std::string current;
+    if (QListWidgetItem* item = fList->currentItem())
+        current = fItems[item->data(kIndexRole).toInt()].name;
     fList->clear();
     if (ListDirectory(fDirectory.c_str(), &fItems) != B_OK)
         fItems.clear();
@@ -204,6 +215,8 @@ void PanelDialog::Reload() {
         row->setData(kIndexRole, i);
         fList->addItem(row);
     }
+    if (!current.empty())
+        Select(current);
 }
 
 QStringList PanelDialog::ListedNames() const {
@@ -213,14 +226,26 @@ QStringList PanelDialog::ListedNames() const {
     return names;
 }
 
-bool PanelDialog::Select(const std::string& name) {
+bool PanelDialog::Select(const std::string& name, bool add) {
     for (int i = 0; i < fList->count(); i++) {
         if (fItems[fList->item(i)->data(kIndexRole).toInt()].name == name) {
-            fList->setCurrentRow(i);
+            fList->setCurrentRow(
+                i, add ? QItemSelectionModel::Select : QItemSelectionModel::ClearAndSelect);
             return true;
         }
     }
     return false;
+}
+
+std::vector<std::string> PanelDialog::SelectedFiles() const {
+    std::vector<std::string> paths;
+    for (int i = 0; i < fList->count(); i++) {
+        const QListWidgetItem* item = fList->item(i);
+        const DirectoryItem& entry = fItems[item->data(kIndexRole).toInt()];
+        if (item->isSelected() && !entry.isDirectory)
+            paths.push_back(Joined(fDirectory, entry.name));
+    }
+    return paths;
 }
 
 void PanelDialog::CurrentChanged(QListWidgetItem* item) {
@@ -269,6 +294,14 @@ void PanelDialog::accept() {
     // Enter on an entry both activates it and presses Open: the first choice counts.
     if (!isVisible())
         return;
+    if (fList->selectionMode() == QAbstractItemView::ExtendedSelection) {
+        std::vector<std::string> several = SelectedFiles();
+        if (several.size() > 1) {
+            fChosen = std::move(several);
+            QDialog::accept();
+            return;
+        }
+    }
     const std::string path = PathOfName();
     if (path.empty())
         return;
@@ -287,7 +320,7 @@ void PanelDialog::accept() {
         !Confirm(leaf + " already exists.\nDo you want to replace it?")) {
         return;
     }
-    fChosen = path;
+    fChosen = {path};
     QDialog::accept();
 }
 

@@ -13,6 +13,7 @@
 #include "platform/storage/DirectoryListing.h"
 
 class QComboBox;
+class QFileSystemWatcher;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -23,7 +24,8 @@ namespace kvarnel_private {
 class PanelDialog : public QDialog {
 public:
     enum Mode { kOpen, kSave };
-    PanelDialog(QWidget* parent, Mode mode, const QString& title);
+    // multiple: an open dialog where several files can be chosen at once.
+    PanelDialog(QWidget* parent, Mode mode, const QString& title, bool multiple = false);
 
     Mode PanelMode() const { return fMode; }
     // The folder shown, absolute, in the file system's bytes.
@@ -41,11 +43,12 @@ public:
     // What the list shows, in its order: folders first, each with a "/".
     QStringList ListedNames() const;
     // Makes the listed entry with this name (its bytes) the current one, as a
-    // click does; false when it is not listed.
-    bool Select(const std::string& name);
+    // click does (with add, as a Ctrl+click does); false when it is not listed.
+    bool Select(const std::string& name, bool add = false);
 
-    // Once accepted: the chosen path, absolute, in the file system's bytes.
-    const std::string& ChosenPath() const { return fChosen; }
+    // Once accepted: the chosen paths, absolute, in the file system's bytes;
+    // more than one only from a multiple open dialog.
+    const std::vector<std::string>& ChosenPaths() const { return fChosen; }
 
     // Open or Save: a folder is entered; a file is chosen (a missing one is
     // refused for opening, an existing one is replaced only when confirmed).
@@ -58,9 +61,11 @@ private:
     std::string PathOfName() const;
     bool Confirm(const QString& text);
 
+    std::vector<std::string> SelectedFiles() const;
+
     Mode fMode;
     std::string fDirectory;
-    std::string fChosen;
+    std::vector<std::string> fChosen;
     std::string fProposed;
     std::vector<DirectoryItem> fItems;
     QLineEdit* fPathField = nullptr;
@@ -68,6 +73,8 @@ private:
     QLineEdit* fNameField = nullptr;
     QLabel* fFilterLabel = nullptr;
     QComboBox* fFilters = nullptr;
+    // Lists the folder again when what it holds changes.
+    QFileSystemWatcher* fWatcher = nullptr;
 };
 
 }  // namespace kvarnel_private

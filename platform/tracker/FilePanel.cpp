@@ -78,21 +78,23 @@ void BFilePanel::MakeDialog() {
     // gone with that window.
     fDialog = new PanelDialog(DialogParent(),
                               fMode == B_OPEN_PANEL ? PanelDialog::kOpen : PanelDialog::kSave,
-                              fMode == B_OPEN_PANEL ? "Open" : "Save");
+                              fMode == B_OPEN_PANEL ? "Open" : "Save", fMultiple);
     QObject::connect(fDialog, &QObject::destroyed, [this] { fDialog = nullptr; });
     QObject::connect(fDialog, &QDialog::finished, fDialog, [this](int result) {
         if (!fShowing)
             return;
-        const std::string chosen = fDialog->ChosenPath();
+        const std::vector<std::string> chosen = fDialog->ChosenPaths();
         if (result != QDialog::Accepted || chosen.empty()) {
             Hide();
             return;
         }
         if (fMode == B_OPEN_PANEL) {
-            const char* paths[] = {chosen.c_str()};
-            ChooseFiles(paths, 1);
+            std::vector<const char*> paths;
+            for (const std::string& path : chosen)
+                paths.push_back(path.c_str());
+            ChooseFiles(paths.data(), static_cast<int32>(paths.size()));
         } else {
-            ChooseName(ParentText(chosen).c_str(), LeafText(chosen).c_str());
+            ChooseName(ParentText(chosen.front()).c_str(), LeafText(chosen.front()).c_str());
         }
         // The dialog hid itself; a panel that stays open after a choice shows again.
         if (fShowing)

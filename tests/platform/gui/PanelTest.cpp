@@ -323,3 +323,32 @@ TEST_F(PanelTest, RealDialogListsWhatTheFolderHolds) {
         std::remove(path.c_str());
     rmdir((dir + "/sub").c_str());
 }
+
+TEST_F(PanelTest, RealDialogChoosesSeveralWhenAllowed) {
+    const std::string second = dir + "/second.asc";
+    FILE* f = std::fopen(second.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    struct Case {
+        bool multiple;
+        std::vector<std::string> refs;
+    } cases[] = {{true, {file, second}}, {false, {second}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.multiple);
+        window->replies.clear();
+        auto* panel = new BFilePanel(B_OPEN_PANEL, new BMessenger(window), nullptr, 0, c.multiple,
+                                     new BMessage(kFileOpen), nullptr, false, true);
+        panel->SetPanelDirectory(dir.c_str());
+        panel->Show();
+        ASSERT_NE(panel->Dialog(), nullptr);
+        ASSERT_TRUE(panel->Dialog()->Select("model.asc"));
+        ASSERT_TRUE(panel->Dialog()->Select("second.asc", true));
+        panel->Dialog()->accept();
+        ProcessEvents();
+        ASSERT_GE(window->replies.size(), 1u);
+        EXPECT_EQ(window->replies[0].what, kFileOpen);
+        EXPECT_EQ(window->replies[0].refs, c.refs);
+        delete panel;
+    }
+    std::remove(second.c_str());
+}
