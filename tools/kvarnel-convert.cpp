@@ -173,7 +173,25 @@ int ParseArguments(int argc, char** argv, Options* options) {
     return 0;
 }
 
+// True when the output (out, followed through links) is the input file itself, also as
+// another hard link.
+bool IsTheInput(const char* input, const struct stat& out) {
+    struct stat in;
+    return stat(input, &in) == 0 && S_ISREG(out.st_mode) && in.st_dev == out.st_dev &&
+           in.st_ino == out.st_ino;
+}
+
+int RefuseTheInput(const std::string& output) {
+    std::fprintf(stderr, "kvarnel-convert: %s: Couldn't write the point list: Is the input file\n",
+                 output.c_str());
+    return kNotWritten;
+}
+
 int WriteToStandardOutput(const Model& model, const Options& options, FILE* log) {
+    // Appended to the model itself (kvarnel-convert m.asc - >> m.asc), it would damage it.
+    struct stat out;
+    if (fstat(STDOUT_FILENO, &out) == 0 && IsTheInput(options.input, out))
+        return RefuseTheInput("-");
     std::string content;
     status_t status = FormatPointList(model.vertexCount, model.vertexTable, options.fade,
                                       options.start, options.end, &content, log);
@@ -203,13 +221,6 @@ void SplitOutput(const std::string& output, std::string* folder, std::string* na
     *name = output.substr(slash == std::string::npos ? 0 : slash + 1);
 }
 
-// True when output names the input file itself, through a link or as another hard link.
-bool IsTheInput(const char* input, const char* output) {
-    struct stat in, out;
-    return stat(input, &in) == 0 && stat(output, &out) == 0 && S_ISREG(out.st_mode) &&
-           in.st_dev == out.st_dev && in.st_ino == out.st_ino;
-}
-
 // A fifo is written once something reads it, as a shell's redirection waits; the descriptor
 // is held until the point list is written. -1 when output is no fifo.
 int WaitForReader(const char* output) {
@@ -225,12 +236,9 @@ int WaitForReader(const char* output) {
 
 int WriteToFile(const Model& model, const Options& options, FILE* log) {
     const std::string output = QuotedName(options.output);
-    if (IsTheInput(options.input, options.output)) {
-        std::fprintf(stderr,
-                     "kvarnel-convert: %s: Couldn't write the point list: Is the input file\n",
-                     output.c_str());
-        return kNotWritten;
-    }
+    struct stat out;
+    if (stat(options.output, &out) == 0 && IsTheInput(options.input, out))
+        return RefuseTheInput(output);
     // The same request the save panel makes: a directory and a name.
     std::string folder, name;
     SplitOutput(options.output, &folder, &name);

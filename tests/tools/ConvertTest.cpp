@@ -397,6 +397,17 @@ TEST(Convert, WhatAnOutputMayReplace) {
             EXPECT_TRUE(lstat(dir.File(c.link).c_str(), &st) == 0 && S_ISLNK(st.st_mode));
         }
     }
+
+    // Standard output appended to the model itself.
+    TempDir dir;
+    const std::string input = dir.Write("model.asc", kModel);
+    const std::string command =
+        "'" KVARNEL_CONVERT "' '" + input + "' - >> '" + input + "' 2>'" + dir.File("err") + "'";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
+    EXPECT_EQ(ReadAll(dir.File("err")),
+              "kvarnel-convert: -: Couldn't write the point list: Is the input file\n");
+    EXPECT_EQ(ReadAll(input), kModel);
 }
 
 // Devices, pipes and fifos are written where they are; none becomes a regular file.
