@@ -38,11 +38,17 @@ BLooper::~BLooper() {
 }
 
 bool BLooper::Lock() {
-    return fLocker.Lock();
+    if (!fLocker.Lock())
+        return false;
+    LooperLocked();
+    return true;
 }
 
 void BLooper::Unlock() {
+    if (!fLocker.IsLocked())
+        return;
     fLocker.Unlock();
+    LooperUnlocked();
 }
 
 bool BLooper::IsLocked() const {

@@ -32,24 +32,65 @@ struct Posted {
 };
 
 std::mutex gQueueMutex;
-std::deque<Posted> gQueue;
+std::deque<Posted> gQueue;  // guarded by gQueueMutex
+bool gWoken = false;        // the eventfd was written since the last Pop; guarded too
 int gWakeFd = -1;
+
+// Looper locks that this thread (never the main one) holds; what it posts
+// meanwhile wakes the main thread once it lets go of the last of them.
+thread_local int tLooperLocks = 0;
+thread_local bool tWakeHeld = false;
+
+void WriteWake() {
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = write(gWakeFd, &one, sizeof(one));
+}
+
+// Wakes the main thread for what is queued, unless a wake is on its way
+// already: one wake-up, however much was posted meanwhile.
+void Wake() {
+    if (gWakeFd < 0)
+        return;
+    {
+        std::lock_guard<std::mutex> guard(gQueueMutex);
+        if (gWoken || gQueue.empty())
+            return;
+        gWoken = true;
+    }
+    WriteWake();
+}
+
+// An update right behind one for the same view joins it, so a view waits for
+// one redraw at most; anything posted between them keeps its order.
+bool Join(const Posted& item) {
+    if (item.kind != Posted::kUpdate || gQueue.empty())
+        return false;
+    Posted& last = gQueue.back();
+    if (last.kind != Posted::kUpdate || last.token != item.token)
+        return false;
+    last.rect = last.rect.isNull() || item.rect.isNull() ? QRect() : last.rect.united(item.rect);
+    return true;
+}
 
 void Push(Posted&& item) {
     {
         std::lock_guard<std::mutex> guard(gQueueMutex);
-        gQueue.push_back(std::move(item));
+        if (!Join(item))
+            gQueue.push_back(std::move(item));
     }
-    // Every post wakes the loop, so nested loops (a modal alert's) keep
-    // delivering too.
-    if (gWakeFd >= 0) {
-        const uint64_t one = 1;
-        [[maybe_unused]] const ssize_t written = write(gWakeFd, &one, sizeof(one));
-    }
+    // A thread inside a looper's lock wakes the main thread only on leaving
+    // it, as the main thread would otherwise wake only to wait for that lock.
+    if (tLooperLocks > 0)
+        tWakeHeld = true;
+    else
+        Wake();
 }
 
 bool Pop(bool quitsOnly, Posted& item) {
     std::lock_guard<std::mutex> guard(gQueueMutex);
+    // From here on a post writes the eventfd again, so that a nested loop (a
+    // modal alert's, inside what is delivered now) wakes for it too.
+    gWoken = false;
     for (auto it = gQueue.begin(); it != gQueue.end(); ++it) {
         if (quitsOnly && it->kind != Posted::kQuitLooper)
             continue;
@@ -115,6 +156,18 @@ void PostQuitLooper(int32 token) {
     Push({Posted::kQuitLooper, token, nullptr, nullptr, QRect()});
 }
 
+void LooperLocked() {
+    if (!IsMainThread())
+        tLooperLocks++;
+}
+
+void LooperUnlocked() {
+    if (IsMainThread() || tLooperLocks == 0 || --tLooperLocks > 0 || !tWakeHeld)
+        return;
+    tWakeHeld = false;
+    Wake();
+}
+
 void RunPosted(bool quitsOnly) {
     if (!quitsOnly && gWakeFd >= 0) {
         uint64_t count = 0;
@@ -127,7 +180,9 @@ void RunPosted(bool quitsOnly) {
                 LooperAccess::Deliver(item.token, item.message.get(), item.handler);
                 break;
             case Posted::kUpdate:
-                UpdateView(item.token, item.rect);
+                // Painted now rather than through Qt's own queue: the frame
+                // costs this one wake-up of the main thread.
+                UpdateView(item.token, item.rect, true);
                 break;
             case Posted::kQuitLooper:
                 if (BLooper* looper = LooperAccess::Find(item.token)) {

@@ -38,7 +38,9 @@ public:
 // Work handed to the main thread, from any thread, in order. The queue is ours
 // (a mutex, and an eventfd that wakes Qt's loop), not Qt's posted events: no
 // Qt call is made off the main thread, and the thread sanitizer sees every
-// hand-over (Qt's own queue locking is invisible to it).
+// hand-over (Qt's own queue locking is invisible to it). The main thread is
+// woken once for whatever is queued before it gets to it, and by a thread that
+// holds a looper's lock only once that thread lets go of it.
 void PostMessageToLooper(int32 looperToken, std::unique_ptr<BMessage> message,
                          const BHandler* handler);
 void PostUpdate(int32 viewToken, const QRect& rect);
@@ -48,6 +50,9 @@ void PostQuitLooper(int32 token);
 // Main thread: runs what is queued; with quitsOnly, only the looper deletions.
 // Qt's loop calls it by itself (so does QCoreApplication::processEvents).
 void RunPosted(bool quitsOnly = false);
+// The calling thread took, or let go of, one level of a looper's lock.
+void LooperLocked();
+void LooperUnlocked();
 
 // Friend of BLooper: what the bridge needs of it.
 struct LooperAccess {
@@ -61,8 +66,10 @@ struct LooperAccess {
     static void Deliver(int32 token, BMessage* message, const BHandler* handler);
 };
 
-// Main thread, in View.cpp: repaints the view with this token, if it still exists.
-void UpdateView(int32 viewToken, const QRect& rect);
+// Main thread, in View.cpp: repaints the view with this token, if it still
+// exists: soon (with whatever else Qt repaints then), or now. A null rect is
+// the whole view.
+void UpdateView(int32 viewToken, const QRect& rect, bool now);
 
 // The content widget of a window.
 class WindowWidget : public QWidget {

@@ -2,8 +2,11 @@
 // between two events, messages and redraws come from any thread, kills are safe.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <QApplication>
 #include <QDialog>
+#include <QEventLoop>
 #include <QPushButton>
 #include <QTimer>
 #include <atomic>
@@ -165,6 +168,71 @@ TEST_F(LockApp, InvalidateFromThreadDrawsOnMainThreadLocked) {
     EXPECT_GT(view->draws, before);
     EXPECT_TRUE(view->lockedInDraw);
     EXPECT_TRUE(view->mainThreadInDraw);
+    window->Lock();
+    window->Quit();
+}
+
+// How often the calling thread has gone to sleep and been woken since it began.
+long WakeUps() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nvcsw;
+}
+
+// Notes the main thread's wake-ups at every tick it hears of, and ends the
+// loop at the last one.
+class TickWindow : public BWindow {
+public:
+    TickWindow() : BWindow(BRect(0, 0, 99, 99), "ticks", B_TITLED_WINDOW, 0) {}
+    void MessageReceived(BMessage* message) override {
+        if (message->what != kCount)
+            return BWindow::MessageReceived(message);
+        wakeUps.push_back(WakeUps());
+        if (++ticks == lastTick && loop != nullptr)
+            loop->quit();
+    }
+    std::atomic<int> ticks{0};
+    int lastTick = 0;
+    QEventLoop* loop = nullptr;
+    std::vector<long> wakeUps;
+};
+
+// A frame as the animation asks for it: with the window locked, a redraw,
+// some time (a long step), another redraw and a message. The main thread must
+// sleep once per frame: not wake into the lock that is still held, nor once
+// per thing posted.
+TEST_F(LockApp, EachFrameFromAnotherThreadWakesTheMainThreadOnce) {
+    constexpr int kTicks = 20;
+    auto* window = new TickWindow;
+    auto* view = new CountingView;
+    window->AddChild(view);
+    window->Show();
+    ProcessEvents();
+    const int drawsBefore = view->draws;
+    QEventLoop loop;
+    window->loop = &loop;
+    window->lastTick = kTicks;
+    std::thread animator([window, view] {
+        for (int tick = 0; tick < kTicks; tick++) {
+            // The main thread is idle again before the next frame begins.
+            while (window->ticks.load() < tick)
+                snooze(500);
+            window->Lock();
+            view->Invalidate();
+            snooze(2000);
+            view->Invalidate(BRect(0, 0, 9, 9));
+            window->PostMessage(kCount);
+            window->Unlock();
+        }
+    });
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);  // never hang
+    loop.exec();
+    animator.join();
+    ASSERT_EQ(window->ticks.load(), kTicks);
+    EXPECT_EQ(view->draws - drawsBefore, kTicks) << "the two redraws of a frame are one";
+    // From the first tick's handler to the last one's: one wake-up per tick.
+    const long wakeUps = window->wakeUps.back() - window->wakeUps.front();
+    EXPECT_LE(wakeUps, kTicks - 1);
     window->Lock();
     window->Quit();
 }
