@@ -138,6 +138,32 @@ BENCHMARK(BM_PresentBitmap601AllChanged)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 
+// What DrawBitmap does in a window now: the bitmap written straight into the
+// backing-store image, no screen image in between; unchanged, then with every
+// pixel changed (two patterns in turn).
+void BM_PresentInto601(benchmark::State& state) {
+    Surface s;
+    QImage target(601, 602, QImage::Format_ARGB32_Premultiplied);
+    const QRect all(0, 0, 601, 601);
+    auto* bits = static_cast<uint8*>(s.bitmap.Bits());
+    const bool allChanged = state.range(0) != 0;
+    for (int i = 0; allChanged && i < s.bitmap.BitsLength(); i++)
+        bits[i] = static_cast<uint8>(i * 7 + 1);
+    for (auto _ : state) {
+        for (int i = 0; allChanged && i < s.bitmap.BitsLength(); i++)
+            bits[i] ^= 0x80;
+        s.bitmap.PresentInto(target, QPoint(0, 0), all, 1);
+    }
+    benchmark::DoNotOptimize(target.constBits());
+}
+BENCHMARK(BM_PresentInto601)
+    ->ArgName("all_changed")
+    ->Arg(0)
+    ->Arg(1)
+    ->ComputeStatistics("min", Fastest)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+
 // A turning model's frame: the view's 401 by 312 pixels cleared and 5000 small
 // triangles drawn one pixel further each time, then presented.
 void BM_DrawAndPresentFrame(benchmark::State& state) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/private/ScreenCopy.h"
 #include "platform/interface/View.h"
 #include "platform/private/LockRule.h"
 #include "platform/raster/ColorMap.h"
@@ -18,7 +19,10 @@ constexpr float kMaxSide = 16384.0f;
 }  // namespace
 
 BBitmap::BBitmap(BRect bounds, color_space space, bool acceptsViews, bool)
-    : fSpace(space), fAcceptsViews(acceptsViews) {
+    : fSpace(space),
+      fAcceptsViews(acceptsViews),
+      fScreenCopy(std::make_unique<kvarnel_private::ScreenCopy>()),
+      fPresented(std::make_unique<kvarnel_private::ScreenCopy>()) {
     const bool finite = std::isfinite(bounds.left) && std::isfinite(bounds.top) &&
                         std::isfinite(bounds.right) && std::isfinite(bounds.bottom);
     if (space != B_CMAP8 || !finite || !bounds.IsValid() || bounds.Width() >= kMaxSide ||
@@ -70,75 +74,26 @@ const QImage* BBitmap::Image() const {
         // Shares our pixels: drawing it always shows the current frame.
         fImage = std::make_unique<QImage>(static_cast<uchar*>(Bits()), fWidth, fHeight,
                                           fBytesPerRow, QImage::Format_Indexed8);
-        QList<QRgb> table;
-        table.reserve(ColorMap::kCount);
-        for (int i = 0; i < ColorMap::kCount; i++) {
-            const rgb_color c = ColorMap::Default().ColorForIndex(static_cast<uint8>(i));
-            table.push_back(qRgb(c.red, c.green, c.blue));
-        }
-        fImage->setColorTable(table);
+        const QRgb* colors = kvarnel_private::ScreenCopy::Colors();
+        fImage->setColorTable(QList<QRgb>(colors, colors + ColorMap::kCount));
     }
     return fImage.get();
 }
 
-namespace {
-
-struct ScreenTable {
-    QRgb rgb[ColorMap::kCount];
-    ScreenTable() {
-        for (int i = 0; i < ColorMap::kCount; i++) {
-            const rgb_color c = ColorMap::Default().ColorForIndex(static_cast<uint8>(i));
-            rgb[i] = qRgb(c.red, c.green, c.blue);
-        }
-    }
-};
-
-const QRgb* ScreenColors() {
-    static const ScreenTable table;
-    return table.rgb;
-}
-
-}  // namespace
-
 const QImage& BBitmap::ScreenImage(const QRect& area) const {
-    const QRgb* table = ScreenColors();
     if (!fScreenImage) {
         fScreenImage = std::make_unique<QImage>(IsValid() ? fWidth : 0, IsValid() ? fHeight : 0,
                                                 QImage::Format_RGB32);
-        // In step with pixels of index 0, which is what fShown starts as.
-        fScreenImage->fill(table[0]);
-        fShown.assign(fPixels.size(), 0);
+        fScreenImage->fill(kvarnel_private::ScreenCopy::Colors()[0]);
     }
-    if (!IsValid() || fScreenImage->isNull())  // null: out of memory
-        return *fScreenImage;
-    const QRect r = area & QRect(0, 0, fWidth, fHeight);
-    if (r.isEmpty())
-        return *fScreenImage;
-    // Most of a frame is the same as the last one (black, above all), so eight
-    // pixels are compared at once and only the groups that differ are looked up.
-    constexpr int kGroup = 8;
-    const int left = r.left();
-    const int width = r.width();
-    const int groups = width / kGroup;
-    for (int y = r.top(); y <= r.bottom(); y++) {
-        const size_t row = static_cast<size_t>(y) * static_cast<size_t>(fBytesPerRow);
-        const uint8* in = fPixels.data() + row + left;
-        uint8* shown = fShown.data() + row + left;
-        QRgb* out = reinterpret_cast<QRgb*>(fScreenImage->scanLine(y)) + left;
-        for (int g = 0; g < groups; g++, in += kGroup, shown += kGroup, out += kGroup) {
-            uint64 now, before;
-            std::memcpy(&now, in, kGroup);
-            std::memcpy(&before, shown, kGroup);
-            if (now == before)
-                continue;
-            std::memcpy(shown, &now, kGroup);
-            for (int k = 0; k < kGroup; k++)
-                out[k] = table[in[k]];
-        }
-        for (int k = 0; k < width - groups * kGroup; k++) {
-            shown[k] = in[k];
-            out[k] = table[in[k]];
-        }
-    }
+    if (IsValid())  // a null image (out of memory) is left alone
+        fScreenCopy->Update(fPixels.data(), fWidth, fHeight, fBytesPerRow, *fScreenImage, QPoint(),
+                            area);
     return *fScreenImage;
+}
+
+void BBitmap::PresentInto(QImage& target, QPoint origin, const QRect& area, uint64 stamp) const {
+    if (IsValid())
+        fPresented->Update(fPixels.data(), fWidth, fHeight, fBytesPerRow, target, origin, area,
+                           stamp);
 }

@@ -16,7 +16,12 @@
 
 class BView;
 class QImage;
+class QPoint;
 class QRect;
+
+namespace kvarnel_private {
+class ScreenCopy;
+}  // namespace kvarnel_private
 
 class BBitmap {
 public:
@@ -61,6 +66,12 @@ public:
     // calling thread: faster and steadier than letting Qt convert the indexed
     // image.
     const QImage& ScreenImage(const QRect& area) const;
+    // Platform use only: the part `area` written straight into a 32-bit image
+    // (a window's backing store) with the bitmap's (0, 0) at `origin`, looking
+    // up only what changed since the last call for the same target, place and
+    // stamp (which changes whenever something else was drawn there). No image
+    // of our own and no copy in between.
+    void PresentInto(QImage& target, QPoint origin, const QRect& area, uint64 stamp) const;
 
 private:
     friend class BView;
@@ -77,7 +88,7 @@ private:
     BLocker fLocker;
     mutable std::unique_ptr<QImage> fImage;
     mutable std::unique_ptr<QImage> fScreenImage;
-    // The pixels the screen image was last made from, in the same layout: a
-    // frame converts only the eight-pixel groups that differ from them.
-    mutable std::vector<uint8> fShown;
+    mutable std::unique_ptr<kvarnel_private::ScreenCopy> fScreenCopy;  // what fScreenImage holds
+    mutable std::unique_ptr<kvarnel_private::ScreenCopy>
+        fPresented;  // what PresentInto's target holds
 };

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWidget>
@@ -280,8 +281,10 @@ void BView::SetViewColor(rgb_color color) {
 }
 
 void BView::Paint(QPainter* painter, BRect update) {
-    if (!(fViewColor == B_TRANSPARENT_COLOR))
+    if (!(fViewColor == B_TRANSPARENT_COLOR)) {
         painter->fillRect(ToQRect(update), ToQColor(fViewColor));
+        DrewOnScreen();
+    }
     if (!(fFlags & B_WILL_DRAW))
         return;
     fPainter = painter;
@@ -335,6 +338,7 @@ Raster8* BView::BitmapRaster() {
 void BView::DrawFillRect(BRect rect, const ::pattern& p) {
     if (fPainter != nullptr) {
         fPainter->fillRect(ToQRect(rect), ToQColor(PatternColor(p)));
+        DrewOnScreen();
     } else if (Raster8* raster = BitmapRaster()) {
         raster->FillRect(rect, PatternIndex(p));
     }
@@ -344,6 +348,7 @@ void BView::StrokeLine(BPoint start, BPoint end, ::pattern p) {
     if (fPainter != nullptr) {
         fPainter->setPen(QPen(ToQColor(PatternColor(p)), std::max(1.0f, fPenSize)));
         fPainter->drawLine(QPointF(start.x, start.y), QPointF(end.x, end.y));
+        DrewOnScreen();
     } else if (Raster8* raster = BitmapRaster()) {
         raster->StrokeLine(start, end, PatternIndex(p));
     }
@@ -356,6 +361,7 @@ void BView::DrawStrokeTriangle(BPoint p1, BPoint p2, BPoint p3, const ::pattern&
         fPainter->setBrush(Qt::NoBrush);
         const QPointF points[3] = {QPointF(p1.x, p1.y), QPointF(p2.x, p2.y), QPointF(p3.x, p3.y)};
         fPainter->drawPolygon(points, 3);
+        DrewOnScreen();
     } else if (Raster8* raster = BitmapRaster()) {
         raster->StrokeTriangle(p1, p2, p3, PatternIndex(p));
     }
@@ -372,11 +378,93 @@ void BView::DrawBitmap(const BBitmap* bitmap, BPoint where) {
         return;
     // Only the part under the update rectangle is converted and copied.
     const QPoint at(Round(where.x), Round(where.y));
-    const QRect area = ToQRect(fUpdate).translated(-at);
-    const QImage& image = bitmap->ScreenImage(area);
-    const QRect part = area & image.rect();
-    if (!part.isEmpty())
-        fPainter->drawImage(at + part.topLeft(), image, part);
+    const QRect area =
+        ToQRect(fUpdate).translated(-at) & QRect(0, 0, bitmap->fWidth, bitmap->fHeight);
+    if (area.isEmpty())
+        return;
+    QPoint origin;
+    QRect part = area;
+    if (QImage* target = DirectTarget(at, &origin, &part)) {
+        // Each frame then costs one look-up per changed pixel, and no copy.
+        if (bitmap != fLastPresented) {
+            fLastPresented = bitmap;
+            DrewOnScreen();
+        }
+        const uint64 stamp = uint64{static_cast<uint32>(fToken)} << 32 | fDrawnStamp;
+        bitmap->PresentInto(*target, origin, part, stamp);
+        return;
+    }
+    DrewOnScreen();
+    fPainter->drawImage(at + area.topLeft(), bitmap->ScreenImage(area), area);
+}
+
+QImage* BView::DirectTarget(QPoint at, QPoint* origin, QRect* area) const {
+    QPaintEngine* engine = fPainter->paintEngine();
+    if (engine == nullptr || engine->type() != QPaintEngine::Raster)
+        return nullptr;
+    QPaintDevice* device = engine->paintDevice();
+    if (device == nullptr || device->devType() != QInternal::Image)
+        return nullptr;
+    auto* image = static_cast<QImage*>(device);
+    const QImage::Format format = image->format();
+    if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+         format != QImage::Format_ARGB32_Premultiplied) ||
+        image->devicePixelRatio() != 1.0)
+        return nullptr;
+    // Our pixels are opaque, so writing them is what drawing them would do,
+    // unless the painter clips, fades or mixes.
+    const QPainter::CompositionMode mode = fPainter->compositionMode();
+    if (fPainter->hasClipping() || fPainter->opacity() != 1.0 ||
+        (mode != QPainter::CompositionMode_SourceOver && mode != QPainter::CompositionMode_Source))
+        return nullptr;
+    const QTransform& transform = fPainter->deviceTransform();
+    if (transform.type() > QTransform::TxTranslate ||
+        transform.dx() != std::floor(transform.dx()) ||
+        transform.dy() != std::floor(transform.dy()))
+        return nullptr;
+    // What the backing store holds under us must be ours alone: Qt paints
+    // nothing beneath an opaque widget, and nothing may paint over it.
+    if (!fWidget->testAttribute(Qt::WA_OpaquePaintEvent) || !PaintsAlone())
+        return nullptr;
+    *origin = at + QPoint(static_cast<int>(transform.dx()), static_cast<int>(transform.dy()));
+    QRect written = area->translated(*origin);
+    const QRegion clip = engine->systemClip();  // in the device's pixels; empty: none
+    if (!clip.isEmpty()) {
+        const QRegion inside = clip.intersected(written);
+        if (inside.rectCount() > 1)
+            return nullptr;
+        written = inside.boundingRect();
+    }
+    *area = written.translated(-*origin);
+    return image;
+}
+
+bool BView::PaintsAlone() const {
+    auto paints = [](const QObject* object) {
+        if (!object->isWidgetType())
+            return false;
+        const auto* widget = static_cast<const QWidget*>(object);
+        return widget->isVisible() && !widget->isWindow();
+    };
+    for (const QObject* child : fWidget->children()) {
+        if (paints(child))
+            return false;
+    }
+    // Up to the window: every widget stacked above us or one of our parents.
+    QRect rect = fWidget->rect();
+    for (const QWidget* w = fWidget; !w->isWindow() && w->parentWidget() != nullptr;
+         w = w->parentWidget()) {
+        rect.translate(w->pos());
+        bool above = false;
+        for (const QObject* sibling : w->parentWidget()->children()) {
+            if (sibling == w)
+                above = true;
+            else if (above && paints(sibling) &&
+                     static_cast<const QWidget*>(sibling)->geometry().intersects(rect))
+                return false;
+        }
+    }
+    return true;
 }
 
 void BView::Sync() const {
@@ -391,7 +479,7 @@ void BView::Invalidate() {
 void BView::Invalidate(BRect rect) {
     const QRect r = rect.IsValid() ? ToQRect(rect) : QRect();
     if (IsMainThread())
-        UpdateView(fToken, r);
+        UpdateView(fToken, r, false);
     else
         PostUpdate(fToken, r);
 }
@@ -402,7 +490,7 @@ QWidget* BView::Widget() const {
 
 namespace kvarnel_private {
 
-void UpdateView(int32 viewToken, const QRect& rect) {
+void UpdateView(int32 viewToken, const QRect& rect, bool now) {
     BView* view = nullptr;
     {
         std::lock_guard<std::mutex> guard(gViewsMutex);
@@ -413,10 +501,12 @@ void UpdateView(int32 viewToken, const QRect& rect) {
     // Views are deleted on the main thread only, so it cannot go meanwhile.
     if (view == nullptr)
         return;
-    if (rect.isNull())
-        view->fWidget->update();
+    QWidget* widget = view->fWidget;
+    const QRect area = rect.isNull() ? widget->rect() : rect;
+    if (now)
+        widget->repaint(area);
     else
-        view->fWidget->update(rect);
+        widget->update(area);
 }
 
 }  // namespace kvarnel_private

@@ -21,14 +21,15 @@
 
 class BBitmap;
 class BWindow;
+class QImage;
 class QPainter;
-class QWidget;
-
+class QPoint;
 class QRect;
+class QWidget;
 
 namespace kvarnel_private {
 class ViewWidget;
-void UpdateView(int32 viewToken, const QRect& rect);
+void UpdateView(int32 viewToken, const QRect& rect, bool now);
 }  // namespace kvarnel_private
 
 class BView : public BHandler {
@@ -146,7 +147,7 @@ public:
 
 private:
     friend class kvarnel_private::ViewWidget;
-    friend void kvarnel_private::UpdateView(int32 viewToken, const QRect& rect);
+    friend void kvarnel_private::UpdateView(int32 viewToken, const QRect& rect, bool now);
     friend class BWindow;
     friend class BBitmap;
 
@@ -160,6 +161,15 @@ private:
     // view is not in a bitmap.
     Raster8* BitmapRaster();
     void ForgetRaster();
+    // On screen: the painter drew something other than a bitmap written
+    // straight into the backing store, which may lie under it.
+    void DrewOnScreen() { ++fDrawnStamp; }
+    // The backing store image under the painter, if the bitmap can be written
+    // into it directly; then origin is where the bitmap's (0, 0) lies in it,
+    // and area (bitmap coordinates) is cut to what may be written.
+    QImage* DirectTarget(QPoint at, QPoint* origin, QRect* area) const;
+    // No child widget and no widget stacked above paints over this one.
+    bool PaintsAlone() const;
     void DrawFillRect(BRect rect, const ::pattern& p);
     void DrawStrokeTriangle(BPoint p1, BPoint p2, BPoint p3, const ::pattern& p);
     // The colour index of the pattern's colour, looked up again only when the
@@ -193,6 +203,8 @@ private:
     BPoint fPenLocation;
     QPainter* fPainter = nullptr;
     BRect fUpdate;  // while Draw runs
+    uint32 fDrawnStamp = 0;
+    const BBitmap* fLastPresented = nullptr;  // only compared, never used
     Raster8 fRaster;
     bool fRasterReady = false;
     rgb_color fIndexColor = {0, 0, 0, 255};  // the colour fIndex was looked up for

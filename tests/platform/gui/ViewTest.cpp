@@ -1,8 +1,10 @@
 // Views: the hierarchy, resizing modes, hooks, and drawing on the screen.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
+#include <QScreen>
 #include <QWidget>
 #include <string>
 #include <vector>
@@ -273,6 +275,117 @@ TEST_F(ViewTest, ViewColourAndWillDraw) {
     EXPECT_FALSE(transparent->updates.empty());
     // Drawing outside Draw, on a view of a window, is ignored.
     transparent->FillRect(BRect(0, 0, 10, 10));
+    window->Lock();
+    window->Quit();
+}
+
+// Shows a bitmap that covers the view, with an optional mark drawn over it on
+// the screen.
+class BitmapView : public BView {
+public:
+    explicit BitmapView(const BBitmap* bitmap)
+        : BView(BRect(10, 10, 49, 39), "bitmap", B_FOLLOW_NONE, B_WILL_DRAW), bitmap(bitmap) {
+        SetViewColor(B_TRANSPARENT_COLOR);
+    }
+    void Draw(BRect) override {
+        if (markFirst)
+            DrawMark();
+        MovePenTo(pen, pen);
+        DrawBitmap(bitmap);
+        if (markAfter)
+            DrawMark();
+    }
+    void DrawMark() {
+        SetHighColor(1, 2, 3);
+        FillRect(BRect(2, 2, 12, 6));
+    }
+    const BBitmap* bitmap;
+    bool markFirst = false;
+    bool markAfter = false;
+    float pen = 0.0f;
+};
+
+// The bitmap is written into the window's own backing store, converting only
+// what changed; whatever happened since the last frame (a mark drawn over it
+// or under it, a new backing store, a child view over it), the window must
+// show every pixel of the view as the bitmap's colour or the mark's.
+TEST_F(ViewTest, BitmapOnScreenFollowsEveryFrame) {
+    auto* window = new BWindow(BRect(0, 0, 99, 79), "frames", B_TITLED_WINDOW, 0);
+    BBitmap bitmap(BRect(0, 0, 43, 33), B_CMAP8);  // 4 more than the view each way
+    auto* view = new BitmapView(&bitmap);
+    window->AddChild(view);
+    window->Show();
+    ProcessEvents();
+    auto* bits = static_cast<uint8*>(bitmap.Bits());
+    const int32 stride = bitmap.BytesPerRow();
+    uint32 seed = 99;
+    auto next = [&seed](uint32 n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    struct Step {
+        const char* what;
+        bool markFirst, markAfter;
+        int changes;  // pixels changed before the frame; -1: all
+        float pen = 0.0f;
+    };
+    const Step steps[] = {
+        {"first frame", false, false, -1},
+        {"a few pixels", false, false, 5},
+        {"nothing", false, false, 0},
+        {"mark over the bitmap", false, true, 3},
+        {"mark gone", false, false, 0},
+        {"mark under the bitmap", true, false, 4},
+        {"after it", false, false, 2},
+        {"new backing store", false, false, 6},
+        {"child over the view", false, false, 3},
+        {"child gone", false, false, 3},
+        {"bitmap moved", false, false, 2, -3.0f},
+        {"and back", false, false, 2},
+        {"every pixel", false, false, -1},
+    };
+    BView* child = nullptr;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const int changes = step.changes < 0 ? stride * 34 : step.changes;
+        for (int i = 0; i < changes; i++)
+            bits[next(34) * stride + next(44)] = static_cast<uint8>(next(256));
+        view->pen = step.pen;
+        view->markFirst = step.markFirst;
+        view->markAfter = step.markAfter;
+        if (std::string(step.what) == "new backing store")
+            window->ResizeTo(119, 89);
+        if (std::string(step.what) == "child over the view") {
+            child = new BView(BRect(30, 20, 35, 25), "child", B_FOLLOW_NONE, 0);
+            child->SetViewColor(0, 0, 255);
+            view->AddChild(child);
+        }
+        if (std::string(step.what) == "child gone") {
+            child->RemoveSelf();
+            delete child;
+        }
+        ProcessEvents();
+        view->Widget()->repaint();
+        const QImage shown = QGuiApplication::primaryScreen()
+                                 ->grabWindow(window->Widget()->winId(), 10, 10, 40, 30)
+                                 .toImage();
+        ASSERT_EQ(shown.size(), QSize(40, 30));
+        const bool childShown = std::string(step.what) == "child over the view";
+        for (int y = 0; y < 30; y++) {
+            for (int x = 0; x < 40; x++) {
+                const int shift = -static_cast<int>(step.pen);
+                const rgb_color c =
+                    ColorMap::Default().ColorForIndex(bits[(y + shift) * stride + x + shift]);
+                QRgb expected = qRgb(c.red, c.green, c.blue);
+                if (step.markAfter && x >= 2 && x <= 12 && y >= 2 && y <= 6)
+                    expected = qRgb(1, 2, 3);
+                if (childShown && x >= 30 && x <= 35 && y >= 20 && y <= 25)
+                    expected = qRgb(0, 0, 255);
+                ASSERT_EQ(shown.pixel(x, y) & 0xFFFFFF, expected & 0xFFFFFF)
+                    << "at " << x << "," << y;
+            }
+        }
+    }
     window->Lock();
     window->Quit();
 }
