@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Runs every libFuzzer target in BUILD_DIR for SECONDS each, on a working copy of the seed
-# corpus, then as long again on inputs of up to 1.2 MB with a 2 s limit per input, so that
-# a search that is quadratic in the file shows as a timeout. Crash and timeout inputs land
-# in BUILD_DIR/fuzz-artifacts/; copy them into fuzz/regressions/.
+# corpus, then as long again on inputs of up to 1.2 MB with a 1 s limit per input, so that
+# a search that is quadratic in the file shows as a timeout. (libFuzzer looks at the clock
+# every limit/2 + 1 seconds: with a limit of 2 an input of 3 s can pass unnoticed, while
+# the reader checks a megabyte in about 10 ms under the sanitizers.) Crash and timeout
+# inputs land in BUILD_DIR/fuzz-artifacts/; copy them into fuzz/regressions/.
 # Usage: scripts/fuzz.sh BUILD_DIR SECONDS [extra libFuzzer flags]
 set -euo pipefail
 build=${1:?usage: fuzz.sh BUILD_DIR SECONDS}
@@ -45,7 +47,7 @@ for target in "$build"/fuzz/fuzz_*; do
   fi
   echo "== $name on large inputs for ${seconds}s"
   "$target" -max_total_time="$seconds" -dict="$root/fuzz/reader.dict" -max_len=1200000 \
-    -timeout=2 -len_control=0 -artifact_prefix="$artifacts" -print_final_stats=1 "$@" \
+    -timeout=1 -len_control=0 -artifact_prefix="$artifacts" -print_final_stats=1 "$@" \
     "$large" || status=$?
 done
 exit $status
