@@ -3,12 +3,20 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
-// Registers read(state, path) as "ReadFile/<what>/<file name>" for every model file.
+inline long MinorPageFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// Registers read(state, path) as "ReadFile/<what>/<file name>" for every model file, with
+// the page faults per read as a counter.
 template <typename Read>
 void RegisterModelFiles(int argc, char** argv, const std::string& what, Read read) {
     std::vector<std::string> paths(argv + 1, argv + argc);
@@ -16,7 +24,14 @@ void RegisterModelFiles(int argc, char** argv, const std::string& what, Read rea
         paths.push_back(KVARNEL_SOURCE_DIR "/samples/torusknot.asc");
     for (const std::string& path : paths) {
         const std::string name = std::filesystem::path(path).filename().string();
-        benchmark::RegisterBenchmark(("ReadFile/" + what + "/" + name).c_str(), read, path)
+        auto counted = [read](benchmark::State& state, const std::string& file) {
+            const long before = MinorPageFaults();
+            read(state, file);
+            state.counters["faults"] =
+                benchmark::Counter(static_cast<double>(MinorPageFaults() - before),
+                                   benchmark::Counter::kAvgIterations);
+        };
+        benchmark::RegisterBenchmark(("ReadFile/" + what + "/" + name).c_str(), counted, path)
             ->Unit(benchmark::kMicrosecond);
     }
 }
