@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <utility>
 #include <vector>
 
 #include "platform/support/StatusText.h"
@@ -146,6 +147,26 @@ std::string TemporaryName(const std::string& target, int attempt) {
     return directory + "." + leaf + suffix;
 }
 
+// Tries fresh temporary names beside target until make(name) creates one, which becomes
+// *taken; any failure but a name already in use ends the search. The name being made is
+// the pending one, for a signal to remove.
+template <typename Make>
+status_t TakeTemporaryName(const std::string& target, std::string* taken, Make make) {
+    for (int attempt = 0; attempt < 100; attempt++) {
+        std::string name = TemporaryName(target, attempt);
+        NotePending(name);
+        if (make(name.c_str())) {
+            *taken = std::move(name);
+            return B_OK;
+        }
+        int error = errno;
+        ClearPending();
+        if (error != EEXIST)
+            return status_from_errno(error);
+    }
+    return B_FILE_EXISTS;
+}
+
 int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
     int fd;
     do {
@@ -231,21 +252,10 @@ status_t ReplacingFile::OpenTemporary(Temporary temporary) {
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
             return LastError();
     }
-    for (int attempt = 0; attempt < 100; attempt++) {
-        std::string name = TemporaryName(fTarget, attempt);
-        NotePending(name);
-        fFd =
-            OpenRetrying(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fFd >= 0) {
-            fTemporary = name;
-            return B_OK;
-        }
-        int error = errno;
-        ClearPending();
-        if (error != EEXIST)
-            return status_from_errno(error);
-    }
-    return B_FILE_EXISTS;
+    return TakeTemporaryName(fTarget, &fTemporary, [this](const char* name) {
+        fFd = OpenRetrying(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        return fFd >= 0;
+    });
 }
 
 status_t ReplacingFile::Write(const void* data, size_t size) {
@@ -279,19 +289,9 @@ status_t ReplacingFile::LinkIntoPlace(bool* placed) {
         if (errno != EEXIST)
             return LastError();
     }
-    for (int attempt = 0; attempt < 100; attempt++) {
-        std::string name = TemporaryName(fTarget, attempt);
-        NotePending(name);
-        if (linkat(AT_FDCWD, self, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-            fTemporary = name;
-            return B_OK;
-        }
-        int error = errno;
-        ClearPending();
-        if (error != EEXIST)
-            return status_from_errno(error);
-    }
-    return B_FILE_EXISTS;
+    return TakeTemporaryName(fTarget, &fTemporary, [&self](const char* name) {
+        return linkat(AT_FDCWD, self, AT_FDCWD, name, AT_SYMLINK_FOLLOW) == 0;
+    });
 }
 
 status_t ReplacingFile::Commit() {
