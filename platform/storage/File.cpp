@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "platform/storage/Descriptor.h"
 #include "platform/storage/Entry.h"
 #include "platform/storage/Path.h"
 #include "platform/support/StatusText.h"
@@ -97,10 +98,7 @@ status_t BFile::SetTo(const char* path, uint32 openMode) {
     if (openMode & B_OPEN_AT_END)
         flags |= O_APPEND;
 
-    int fd;
-    do {
-        fd = open(path, flags, 0666);
-    } while (fd < 0 && errno == EINTR);
+    int fd = kvarnel_private::OpenRetrying(path, flags, 0666);
     if (fd < 0)
         return fStatus = status_from_errno(errno);
     struct stat st;
@@ -166,18 +164,8 @@ ssize_t BFile::Write(const void* buffer, size_t size) {
         return fStatus;
     if (buffer == nullptr && size > 0)
         return B_BAD_VALUE;
-    size_t done = 0;
-    while (done < size) {
-        ssize_t n = write(fFd, static_cast<const char*>(buffer) + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return status_from_errno(errno);
-        if (n == 0)
-            return B_IO_ERROR;
-        done += n;
-    }
-    return static_cast<ssize_t>(done);
+    const status_t status = kvarnel_private::WriteFully(fFd, buffer, size);
+    return status != B_OK ? status : static_cast<ssize_t>(size);
 }
 
 status_t BFile::Sync() {

@@ -18,9 +18,12 @@
 #include <utility>
 #include <vector>
 
+#include "platform/storage/Descriptor.h"
 #include "platform/support/StatusText.h"
 
 namespace {
+
+using kvarnel_private::OpenRetrying;
 
 // As many links as the system itself follows in one path.
 constexpr int kMaxLinks = 40;
@@ -167,14 +170,6 @@ status_t TakeTemporaryName(const std::string& target, std::string* taken, Make m
     return B_FILE_EXISTS;
 }
 
-int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
-    int fd;
-    do {
-        fd = open(path, flags, mode);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
-}
-
 int ConnectSocket(const std::string& path) {
     struct sockaddr_un address = {};
     address.sun_family = AF_UNIX;
@@ -263,18 +258,7 @@ status_t ReplacingFile::Write(const void* data, size_t size) {
         return B_NO_INIT;
     if (data == nullptr && size > 0)
         return B_BAD_VALUE;
-    size_t done = 0;
-    while (done < size) {
-        ssize_t n = write(fFd, static_cast<const char*>(data) + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return LastError();
-        if (n == 0)
-            return B_IO_ERROR;
-        done += n;
-    }
-    return B_OK;
+    return kvarnel_private::WriteFully(fFd, data, size);
 }
 
 status_t ReplacingFile::LinkIntoPlace(bool* placed) {
