@@ -18,6 +18,9 @@
 
 namespace {
 
+using kvarnel_private::Dimmed;
+using kvarnel_private::kNavigationColor;
+
 // Pixels per column and per row of the cell grid when the caller gives no size.
 constexpr float kDefaultCellWidth = 8.5f;
 constexpr float kDefaultCellHeight = 6.75f;
@@ -29,8 +32,6 @@ constexpr int kFocusRoom = 3;
 // Pixels at each end of a ramp that give its end value: the marker, three
 // pixels wide, then still leaves the end's own colour in sight.
 constexpr int kRampEnd = 2;
-// The keyboard focus, as the sliders show it.
-const QColor kNavigationColor(0, 0, 229);
 
 int Columns(color_control_layout layout) {
     switch (layout) {
@@ -66,11 +67,6 @@ uint8 Channel(rgb_color c, int index) {
 
 void SetChannel(rgb_color& c, int index, uint8 value) {
     (index == 0 ? c.red : index == 1 ? c.green : c.blue) = value;
-}
-
-QColor Dimmed(QColor c) {
-    const rgb_color p = kvarnel_private::kPanelColor;
-    return QColor((c.red() + p.red) / 2, (c.green() + p.green) / 2, (c.blue() + p.blue) / 2);
 }
 
 }  // namespace
@@ -359,7 +355,8 @@ void BColorControl::Draw(BRect /*updateRect*/) {
 
         if (i == fKeyChannel && focused) {
             // Two pixels strong, as on the sliders' thumbs.
-            painter->setPen(kNavigationColor);
+            painter->setPen(
+                QColor(kNavigationColor.red, kNavigationColor.green, kNavigationColor.blue));
             painter->drawRect(r.adjusted(-2, -2, 1, 1));
             painter->drawRect(r.adjusted(-3, -3, 2, 2));
         }

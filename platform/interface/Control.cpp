@@ -1,5 +1,6 @@
 #include "platform/interface/Control.h"
 
+#include <QColor>
 #include <QFont>
 #include <QWidget>
 
@@ -13,6 +14,11 @@ QFont ControlFont() {
     QFont font;
     font.setPixelSize(11);
     return font;
+}
+
+QColor Dimmed(const QColor& c) {
+    return QColor((c.red() + kPanelColor.red) / 2, (c.green() + kPanelColor.green) / 2,
+                  (c.blue() + kPanelColor.blue) / 2);
 }
 
 }  // namespace kvarnel_private

@@ -18,6 +18,8 @@
 
 namespace {
 
+using kvarnel_private::Dimmed;
+
 constexpr int kThumbWidth = 11;
 constexpr int kThumbHeight = 14;
 constexpr int kBarHeight = 6;
@@ -26,12 +28,6 @@ constexpr int kGap = 1;
 
 QColor ToQColor(rgb_color c) {
     return QColor(c.red, c.green, c.blue);
-}
-
-// Halfway towards the panel colour: how a disabled control shows its colours.
-QColor Dimmed(QColor c) {
-    const rgb_color p = kvarnel_private::kPanelColor;
-    return QColor((c.red() + p.red) / 2, (c.green() + p.green) / 2, (c.blue() + p.blue) / 2);
 }
 
 }  // namespace
@@ -451,7 +447,7 @@ void BSlider::Draw(BRect /*updateRect*/) {
         // The keyboard focus: the thumb in the navigation colour, two pixels strong.
         const QWidget* widget = Widget();
         const bool focused = widget && widget->hasFocus() && enabled;
-        const QColor navigation(0, 0, 229);
+        const QColor navigation = ToQColor(kvarnel_private::kNavigationColor);
         if (focused) {
             painter->setPen(navigation);
         }
