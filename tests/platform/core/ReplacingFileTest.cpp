@@ -20,26 +20,12 @@
 
 #include "platform/support/StatusText.h"
 #include "tests/geometry/TestFiles.h"
+#include "tests/platform/core/FolderFixture.h"
 
 namespace {
 
-// A fresh folder per test.
-class Folder : public testing::Test {
+class Folder : public FolderFixture {
 public:
-    void SetUp() override {
-        char pattern[] = "/tmp/kvarnel-replace-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-    std::string In(const std::string& name) const { return dir + "/" + name; }
-    void Put(const std::string& name, const std::string& content) const {
-        std::ofstream(In(name), std::ios::binary) << content;
-    }
-    std::string Get(const std::string& name) const {
-        std::ifstream in(In(name), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
     // Every name in the folder with its kind: "f" file, "l" link, "d" folder, "p" fifo,
     // "s" socket.
     std::string Listing() const {
@@ -59,7 +45,6 @@ public:
             text += n + " ";
         return text;
     }
-    std::string dir;
 };
 
 class Replacing : public Folder, public testing::WithParamInterface<ReplacingFile::Temporary> {

@@ -12,27 +12,11 @@
 #include "platform/storage/File.h"
 #include "platform/storage/FindDirectory.h"
 #include "platform/storage/Path.h"
+#include "tests/platform/core/FolderFixture.h"
 
 namespace {
 
-class Storage : public testing::Test {
-protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/kvarnel-storage-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-    std::string In(const std::string& name) const { return dir + "/" + name; }
-    void Put(const std::string& name, const std::string& content) const {
-        std::ofstream(In(name), std::ios::binary) << content;
-    }
-    std::string Get(const std::string& name) const {
-        std::ifstream in(In(name), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    std::string dir;
-};
+class Storage : public FolderFixture {};
 
 TEST(Path, TextOperations) {
     BPath path("/home//user/models/", nullptr, false);
