@@ -12,6 +12,7 @@
 #include "geometry/Alerts.h"
 #include "geometry/Writer.h"
 #include "platform/storage/Entry.h"
+#include "tests/geometry/LoadedFields.h"
 
 namespace {
 
@@ -30,13 +31,8 @@ bool Accepted(status_t status) {
 }
 
 // One load and everything it can change.
-struct Reading {
+struct Reading : LoadedFields {
     status_t status = B_OK;
-    Model model;
-    ReaderValues reader;
-    MenuItemFlags save;
-    MenuItemFlags wireframe;
-    LoadCounts declared;
     std::string log;
     std::vector<Vertex> modelVertices;  // the records the model's fields name, afterwards
     std::vector<FaceDef> modelFaces;
@@ -59,13 +55,7 @@ struct Reading {
         char* text = nullptr;
         size_t length = 0;
         FILE* stream = open_memstream(&text, &length);
-        status = read(LoadTarget{.state = reader.State(),
-                                 .model = model.Fields(),
-                                 .saveItem = &save,
-                                 .wireframeItem = &wireframe,
-                                 .log = stream,
-                                 .declared = &declared,
-                                 .options = options});
+        status = read(Target(stream, options));
         std::fclose(stream);
         log.assign(text, length);
         std::free(text);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "LoadedFields.h"
 #include "TestFiles.h"
 #include "geometry/Alerts.h"
 #include "geometry/Reader.h"
@@ -82,13 +83,8 @@ std::string Scene(const std::vector<Mesh>& meshes) {
 }
 
 // What one reading left behind, everything a caller can see.
-struct Reading {
+struct Reading : LoadedFields {
     status_t status = B_OK;
-    Model model;
-    ReaderValues reader;
-    MenuItemFlags save;
-    MenuItemFlags wireframe;
-    LoadCounts declared;
     std::string log;
     std::vector<Vertex> vertices;  // the model's records
     std::vector<FaceDef> faces;
@@ -97,14 +93,8 @@ struct Reading {
 Reading Read(const std::string& text, ReaderOptions options) {
     Reading r;
     LogCapture log;
-    r.status = ReadModelBytes(text.data(), static_cast<off_t>(text.size()),
-                              {.state = r.reader.State(),
-                               .model = r.model.Fields(),
-                               .saveItem = &r.save,
-                               .wireframeItem = &r.wireframe,
-                               .log = log.File(),
-                               .declared = &r.declared,
-                               .options = options});
+    r.status =
+        ReadModelBytes(text.data(), static_cast<off_t>(text.size()), r.Target(log.File(), options));
     r.log = log.Text();
     if (r.status == B_OK || r.status == NO_WIREFRAME_DATA) {
         r.vertices.assign(vertices, vertices + std::max(r.model.vertexCount, 0));
@@ -397,12 +387,7 @@ TEST(ReaderOptions, EveryMeshMustBeWholeAndTheTotalsFit) {
         const std::vector<Vertex> tableBefore(vertices, vertices + MAX_VERTICES);
         const std::vector<FaceDef> facesBefore(facedefs, facedefs + MAX_FACES);
         r.status = ReadModelBytes(c.text.data(), static_cast<off_t>(c.text.size()),
-                                  {.state = r.reader.State(),
-                                   .model = r.model.Fields(),
-                                   .saveItem = &r.save,
-                                   .wireframeItem = &r.wireframe,
-                                   .declared = &r.declared,
-                                   .options = {.allObjects = true}});
+                                  r.Target(nullptr, {.allObjects = true}));
         EXPECT_EQ(r.status, c.status);
         EXPECT_FALSE(r.save.enabled);
         EXPECT_TRUE(r.wireframe.enabled);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "LoadedFields.h"
 #include "TestFiles.h"
 #include "geometry/Alerts.h"
 #include "geometry/Reader.h"
@@ -38,23 +39,11 @@ const std::string kPrevious =
     "Face 0:    A:0 B:1 C:2 AB:1 BC:1 CA:1\n"
     "Face 1:    A:1 B:2 C:3 AB:1 BC:1 CA:1\n";
 
-struct Load {
-    Model model;
-    ReaderValues reader;
-    MenuItemFlags save;
-    MenuItemFlags wireframe;
-    LoadCounts declared;
+struct Load : LoadedFields {
     LogCapture log;
     status_t status = B_OK;
 
-    LoadTarget Target() {
-        return {.state = reader.State(),
-                .model = model.Fields(),
-                .saveItem = &save,
-                .wireframeItem = &wireframe,
-                .log = log.File(),
-                .declared = &declared};
-    }
+    LoadTarget Target() { return LoadedFields::Target(log.File()); }
 
     status_t From(const std::string& path) {
         entry_ref ref(path.c_str());
