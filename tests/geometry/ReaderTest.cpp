@@ -15,17 +15,8 @@
 
 namespace {
 
-const std::string kWorked =
-    "Ambient light color: Red=0.3 Green=0.3 Blue=0.3\n"
-    "\n"
-    "Tri-mesh, Vertices: 3     Faces: 1\n"
-    "Vertex list:\n"
-    "Vertex 0:  X: -2.0     Y: 0.5     Z: 1.0\n"
-    "Vertex 1:  X: 4.0     Y: -1.0     Z: 0.0\n"
-    "Vertex 2:  X: 0.0     Y: 3.0     Z: -0.5\n"
-    "Face list:\n"
-    "Face 0:    A:0 B:1 C:2 AB:1 BC:1 CA:1\n"
-    "Smoothing:  1\n";
+const std::string kWorked = std::string("Ambient light color: Red=0.3 Green=0.3 Blue=0.3\n\n") +
+                            kWorkedMesh + "Smoothing:  1\n";
 
 // A different model to load first, so that a refused load has something to keep.
 const std::string kPrevious =

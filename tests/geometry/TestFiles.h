@@ -1,4 +1,5 @@
-// Small helpers for tests that need files: a fresh directory and captured log lines.
+// Small helpers for tests that need files: a small model, a fresh directory and captured log
+// lines.
 #pragma once
 
 #include <fcntl.h>
@@ -14,6 +15,17 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+// One mesh as the exporter writes it: three vertices, the largest absolute coordinate 4,
+// and one face.
+inline constexpr char kWorkedMesh[] =
+    "Tri-mesh, Vertices: 3     Faces: 1\n"
+    "Vertex list:\n"
+    "Vertex 0:  X: -2.0     Y: 0.5     Z: 1.0\n"
+    "Vertex 1:  X: 4.0     Y: -1.0     Z: 0.0\n"
+    "Vertex 2:  X: 0.0     Y: 3.0     Z: -0.5\n"
+    "Face list:\n"
+    "Face 0:    A:0 B:1 C:2 AB:1 BC:1 CA:1\n";
 
 class TempDir {
 public:
