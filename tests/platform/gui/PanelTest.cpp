@@ -88,6 +88,21 @@ protected:
                               nullptr, false, true);
     }
 
+    // The replies of three panels and two closed without a choice: the open panel chose
+    // the model, then one cancel, the save panel named savedName in the folder, then two
+    // cancels.
+    void ExpectOpenedCancelledSaved(const std::string& savedName) const {
+        ASSERT_EQ(window->replies.size(), 5u);
+        EXPECT_EQ(window->replies[0].what, kFileOpen);
+        EXPECT_EQ(window->replies[0].refs, std::vector<std::string>{file});
+        EXPECT_EQ(window->replies[1].what, B_CANCEL);
+        EXPECT_EQ(window->replies[2].what, kFileSave);
+        EXPECT_EQ(window->replies[2].directory, dir);
+        EXPECT_EQ(window->replies[2].name, savedName);
+        EXPECT_EQ(window->replies[3].what, B_CANCEL);
+        EXPECT_EQ(window->replies[4].what, B_CANCEL);
+    }
+
     ReplyApp app;
     std::string dir;
     std::string file;
@@ -108,15 +123,7 @@ TEST_F(PanelTest, ResponderChoosesFileNameOrCancel) {
     BFilePanel* cancelled = Panel(B_OPEN_PANEL, kFileOpen);
     cancelled->Show();
     ProcessEvents();
-    ASSERT_EQ(window->replies.size(), 5u);
-    EXPECT_EQ(window->replies[0].what, kFileOpen);
-    EXPECT_EQ(window->replies[0].refs, std::vector<std::string>{file});
-    EXPECT_EQ(window->replies[1].what, B_CANCEL);
-    EXPECT_EQ(window->replies[2].what, kFileSave);
-    EXPECT_EQ(window->replies[2].directory, dir);
-    EXPECT_EQ(window->replies[2].name, "out.txt");
-    EXPECT_EQ(window->replies[3].what, B_CANCEL);
-    EXPECT_EQ(window->replies[4].what, B_CANCEL);
+    ExpectOpenedCancelledSaved("out.txt");
     ASSERT_EQ(responder.Panels().size(), 3u);
     EXPECT_EQ(responder.Panels()[0].mode, B_OPEN_PANEL);
     EXPECT_EQ(responder.Panels()[0].directory, dir);
@@ -168,15 +175,7 @@ TEST_F(PanelTest, RealDialogIsNonBlockingAndReplies) {
     closed->Dialog()->reject();
     ProcessEvents();
 
-    ASSERT_EQ(window->replies.size(), 5u);
-    EXPECT_EQ(window->replies[0].what, kFileOpen);
-    EXPECT_EQ(window->replies[0].refs, std::vector<std::string>{file});
-    EXPECT_EQ(window->replies[1].what, B_CANCEL);
-    EXPECT_EQ(window->replies[2].what, kFileSave);
-    EXPECT_EQ(window->replies[2].directory, dir);
-    EXPECT_EQ(window->replies[2].name, "new\xe9.txt");
-    EXPECT_EQ(window->replies[3].what, B_CANCEL);
-    EXPECT_EQ(window->replies[4].what, B_CANCEL);
+    ExpectOpenedCancelledSaved("new\xe9.txt");
     delete open;
     delete save;
     delete closed;
