@@ -7,31 +7,19 @@
 #include "platform/app/Application.h"
 #include "platform/app/Window.h"
 #include "platform/support/Message.h"
+#include "platform/testing/RecordingWindow.h"
 #include "platform/testing/Responder.h"
 #include "shell/DSlider.h"
+
+using kvarnel_testing::RecordingWindow;
 
 namespace {
 
 constexpr uint32 kChanged = 0x5A4F4F4D;  // 'ZOOM'
 
-class RecordingWindow : public BWindow {
-public:
-    RecordingWindow() : BWindow(BRect(100, 100, 500, 300), "Sliders", B_TITLED_WINDOW, 0) {}
-    void MessageReceived(BMessage* message) override {
-        calls.push_back({message->what, message, IsLocked()});
-        BWindow::MessageReceived(message);
-    }
-    struct Call {
-        uint32 what;
-        const BMessage* message;
-        bool locked;
-    };
-    std::vector<Call> calls;
-};
-
 class DSliderTest : public ::testing::Test {
 protected:
-    void SetUp() override { window = new RecordingWindow(); }
+    void SetUp() override { window = new RecordingWindow(BRect(100, 100, 500, 300), "Sliders"); }
     void TearDown() override {
         window->Lock();
         window->Quit();
@@ -94,18 +82,18 @@ TEST_F(DSliderTest, EveryTextRefreshCallsTheWindowDirectly) {
     window->Show();
     kvarnel_testing::ProcessEvents();
     // The first drawing: one call, on the window's own thread under its lock.
-    ASSERT_EQ(window->calls.size(), 1u);
-    EXPECT_EQ(window->calls[0].what, kChanged);
-    EXPECT_EQ(window->calls[0].message, message);
-    EXPECT_TRUE(window->calls[0].locked);
+    ASSERT_EQ(window->received.size(), 1u);
+    EXPECT_EQ(window->received[0].what, kChanged);
+    EXPECT_EQ(window->received[0].message, message);
+    EXPECT_TRUE(window->received[0].locked);
 
     window->Lock();
     slider->SetValue(4000);
     slider->SetValue(4000);  // no change, no refresh
     slider->SetValue(300);
     window->Unlock();
-    ASSERT_EQ(window->calls.size(), 3u);
-    for (const auto& call : window->calls) {
+    ASSERT_EQ(window->received.size(), 3u);
+    for (const auto& call : window->received) {
         EXPECT_EQ(call.message, message);
     }
     EXPECT_EQ(slider->Value(), 300);
@@ -115,18 +103,18 @@ TEST_F(DSliderTest, ReleaseAlsoPostsTheMessage) {
     DSlider* slider = AddSlider(new BMessage(kChanged));
     window->Show();
     kvarnel_testing::ProcessEvents();
-    const size_t before = window->calls.size();
+    const size_t before = window->received.size();
     window->Lock();
     slider->MouseDown(BPoint(20, 20));
     slider->MouseUp(BPoint(200, 20));
     window->Unlock();
-    const size_t direct = window->calls.size() - before;
+    const size_t direct = window->received.size() - before;
     EXPECT_GE(direct, 1u);
     kvarnel_testing::ProcessEvents();
     // The queued ones arrive as copies.
-    ASSERT_GT(window->calls.size(), before + direct);
-    EXPECT_EQ(window->calls.back().what, kChanged);
-    EXPECT_NE(window->calls.back().message, slider->ModificationMessage());
+    ASSERT_GT(window->received.size(), before + direct);
+    EXPECT_EQ(window->received.back().what, kChanged);
+    EXPECT_NE(window->received.back().message, slider->ModificationMessage());
 }
 
 TEST_F(DSliderTest, WithoutMessageTheWindowHearsNothing) {
@@ -139,7 +127,7 @@ TEST_F(DSliderTest, WithoutMessageTheWindowHearsNothing) {
     slider->MouseUp(BPoint(200, 20));
     window->Unlock();
     kvarnel_testing::ProcessEvents();
-    EXPECT_TRUE(window->calls.empty());
+    EXPECT_TRUE(window->received.empty());
     EXPECT_EQ(slider->UpdateText(), nullptr);
 }
 

@@ -16,24 +16,15 @@
 #include "platform/interface/Box.h"
 #include "platform/interface/ColorControl.h"
 #include "platform/support/Message.h"
+#include "platform/testing/RecordingWindow.h"
 #include "platform/testing/Responder.h"
 
 using kvarnel_testing::ProcessEvents;
+using kvarnel_testing::RecordingWindow;
 
 namespace {
 
 constexpr uint32 kColor = 0x434F4C52;  // 'COLR'
-
-class RecordingWindow : public BWindow {
-public:
-    RecordingWindow() : BWindow(BRect(100, 100, 500, 300), "Colours", B_TITLED_WINDOW, 0) {}
-    void MessageReceived(BMessage* message) override {
-        received.push_back(message->what);
-        locked.push_back(IsLocked());
-    }
-    std::vector<uint32> received;
-    std::vector<bool> locked;
-};
 
 void SendMouse(QWidget* widget, QEvent::Type type, QPoint where) {
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
@@ -46,7 +37,7 @@ void SendMouse(QWidget* widget, QEvent::Type type, QPoint where) {
 
 class ColorControlTest : public ::testing::Test {
 protected:
-    void SetUp() override { window = new RecordingWindow(); }
+    void SetUp() override { window = new RecordingWindow(BRect(100, 100, 500, 300), "Colours"); }
     void TearDown() override {
         window->Lock();
         window->Quit();
@@ -147,8 +138,8 @@ TEST_F(ColorControlTest, ClickingAndDraggingARampSetsThatChannel) {
     // One message per change the user made, each under the window's lock.
     ASSERT_FALSE(window->received.empty());
     for (size_t i = 0; i < window->received.size(); i++) {
-        EXPECT_EQ(window->received[i], kColor);
-        EXPECT_TRUE(window->locked[i]);
+        EXPECT_EQ(window->received[i].what, kColor);
+        EXPECT_TRUE(window->received[i].locked);
     }
     // Green: the press and both ends; red and blue: the press and the end.
     EXPECT_EQ(window->received.size(), 7u);

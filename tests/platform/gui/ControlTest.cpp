@@ -8,26 +8,16 @@
 #include "platform/app/Window.h"
 #include "platform/interface/Control.h"
 #include "platform/support/Message.h"
+#include "platform/testing/RecordingWindow.h"
 #include "platform/testing/Responder.h"
 
 using kvarnel_testing::ProcessEvents;
+using kvarnel_testing::RecordingWindow;
 
 namespace {
 
 constexpr uint32 kPress = 0x50524553;  // 'PRES'
 constexpr uint32 kOther = 0x4F544852;  // 'OTHR'
-
-class RecordingWindow : public BWindow {
-public:
-    explicit RecordingWindow(const char* title)
-        : BWindow(BRect(100, 100, 300, 200), title, B_TITLED_WINDOW, 0) {}
-    void MessageReceived(BMessage* message) override {
-        received.push_back(message->what);
-        allLocked = allLocked && IsLocked();
-    }
-    std::vector<uint32> received;
-    bool allLocked = true;
-};
 
 // A control that counts the hook every change of value calls.
 class HookedControl : public BControl {
@@ -65,8 +55,8 @@ TEST_F(ControlTest, ValueEnabledAndLabel) {
 }
 
 TEST_F(ControlTest, InvokeGoesToTheWindowUnlessATargetIsSet) {
-    auto* home = new RecordingWindow("home");
-    auto* other = new RecordingWindow("other");
+    auto* home = new RecordingWindow(BRect(100, 100, 300, 200), "home");
+    auto* other = new RecordingWindow(BRect(100, 100, 300, 200), "other");
     auto* control = new HookedControl(new BMessage(kPress));
 
     // Not attached and no target: nowhere to go.
@@ -77,15 +67,15 @@ TEST_F(ControlTest, InvokeGoesToTheWindowUnlessATargetIsSet) {
     BMessage extra(kOther);
     EXPECT_EQ(control->Invoke(&extra), B_OK);
     ProcessEvents();
-    EXPECT_EQ(home->received, (std::vector<uint32>{kPress, kOther}));
-    EXPECT_TRUE(home->allLocked);
+    EXPECT_EQ(home->Whats(), (std::vector<uint32>{kPress, kOther}));
+    EXPECT_TRUE(home->AllLocked());
 
     control->SetTarget(other);
     EXPECT_EQ(control->Invoke(), B_OK);
     ProcessEvents();
-    EXPECT_EQ(other->received, (std::vector<uint32>{kPress}));
+    EXPECT_EQ(other->Whats(), (std::vector<uint32>{kPress}));
     EXPECT_EQ(home->received.size(), 2u);
-    EXPECT_TRUE(other->allLocked);
+    EXPECT_TRUE(other->AllLocked());
 
     // Without a message there is nothing to send.
     control->SetMessage(nullptr);

@@ -21,6 +21,7 @@
 #include "platform/interface/MenuBar.h"
 #include "platform/interface/MenuItem.h"
 #include "platform/support/Message.h"
+#include "platform/testing/RecordingWindow.h"
 #include "platform/testing/Responder.h"
 
 // Qt's own entry for synthetic key presses (what its test library uses): it runs
@@ -30,6 +31,7 @@ Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* window, QEvent::Type type, int key,
                                     bool autorep, ushort count);
 
 using kvarnel_testing::ProcessEvents;
+using kvarnel_testing::RecordingWindow;
 
 namespace {
 
@@ -40,21 +42,10 @@ constexpr uint32 MENU_MOVE = 0x4D4E4D4F;
 constexpr uint32 MENU_FADE = 0x4D4E434F;
 constexpr uint32 MENU_ABOUT = 0x4D4E4142;
 
-class RecordingWindow : public BWindow {
-public:
-    RecordingWindow() : BWindow(BRect(100, 100, 810, 430), "Menus", B_TITLED_WINDOW, 0) {}
-    void MessageReceived(BMessage* message) override {
-        received.push_back(message->what);
-        allLocked = allLocked && IsLocked();
-    }
-    std::vector<uint32> received;
-    bool allLocked = true;
-};
-
 class MenuTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        window = new RecordingWindow();
+        window = new RecordingWindow(BRect(100, 100, 810, 430), "Menus");
         bar = new BMenuBar(BRect(0, 0, 710, 16), "MenuBar", B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP,
                            B_ITEMS_IN_ROW, false);
         file = new BMenu("File", B_ITEMS_IN_COLUMN);
@@ -175,8 +166,8 @@ TEST_F(MenuTest, ItemsPostTheirMessageToTheWindow) {
     fade->Action()->trigger();
     bar->FindItem("About")->Action()->trigger();
     ProcessEvents();
-    EXPECT_EQ(window->received, (std::vector<uint32>{MENU_LOAD, MENU_FADE, MENU_ABOUT}));
-    EXPECT_TRUE(window->allLocked);
+    EXPECT_EQ(window->Whats(), (std::vector<uint32>{MENU_LOAD, MENU_FADE, MENU_ABOUT}));
+    EXPECT_TRUE(window->AllLocked());
 
     // A disabled item posts nothing; enabled again it does.
     window->received.clear();
@@ -187,16 +178,16 @@ TEST_F(MenuTest, ItemsPostTheirMessageToTheWindow) {
     EXPECT_TRUE(save->IsEnabled());
     save->Action()->trigger();
     ProcessEvents();
-    EXPECT_EQ(window->received, (std::vector<uint32>{MENU_SAVE}));
+    EXPECT_EQ(window->Whats(), (std::vector<uint32>{MENU_SAVE}));
 
     // With a target of its own the item posts there instead.
-    auto* other = new RecordingWindow();
+    auto* other = new RecordingWindow(BRect(100, 100, 810, 430), "Menus");
     window->received.clear();
     load->SetTarget(other);
     load->Action()->trigger();
     ProcessEvents();
     EXPECT_TRUE(window->received.empty());
-    EXPECT_EQ(other->received, (std::vector<uint32>{MENU_LOAD}));
+    EXPECT_EQ(other->Whats(), (std::vector<uint32>{MENU_LOAD}));
     other->Lock();
     other->Quit();
 }
@@ -224,7 +215,7 @@ TEST_F(MenuTest, ChoosingAnItemLeavesItsMarkToTheHandler) {
     EXPECT_TRUE(move->IsMarked());
     EXPECT_TRUE(move->Action()->isChecked());
     ProcessEvents();
-    EXPECT_EQ(window->received, (std::vector<uint32>{MENU_FADE, MENU_MOVE, MENU_FADE, MENU_MOVE}));
+    EXPECT_EQ(window->Whats(), (std::vector<uint32>{MENU_FADE, MENU_MOVE, MENU_FADE, MENU_MOVE}));
 }
 
 TEST_F(MenuTest, AThreadHoldingTheLockChangesItems) {
@@ -282,12 +273,12 @@ TEST_F(MenuTest, PressingTheShortcutPostsTheMessage) {
     PressCtrl(Qt::Key_F);
     PressCtrl(Qt::Key_S);                     // Save is disabled
     PressCtrl(Qt::Key_L, Qt::ShiftModifier);  // not the shortcut
-    EXPECT_EQ(window->received, (std::vector<uint32>{MENU_LOAD, MENU_FADE}));
-    EXPECT_TRUE(window->allLocked);
+    EXPECT_EQ(window->Whats(), (std::vector<uint32>{MENU_LOAD, MENU_FADE}));
+    EXPECT_TRUE(window->AllLocked());
     EXPECT_TRUE(fade->IsMarked()) << "the shortcut does not flip the mark either";
     save->SetEnabled(true);
     PressCtrl(Qt::Key_S);
-    EXPECT_EQ(window->received.back(), MENU_SAVE);
+    EXPECT_EQ(window->received.back().what, MENU_SAVE);
 }
 
 TEST_F(MenuTest, BarKeepsItsFrameAndFillsIt) {

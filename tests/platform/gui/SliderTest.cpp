@@ -17,29 +17,17 @@
 #include "platform/interface/Box.h"
 #include "platform/interface/Slider.h"
 #include "platform/support/Message.h"
+#include "platform/testing/RecordingWindow.h"
 #include "platform/testing/Responder.h"
 
 using kvarnel_testing::ProcessEvents;
+using kvarnel_testing::RecordingWindow;
 
 namespace {
 
 constexpr uint32 kModified = 0x4D4F4446;  // 'MODF'
 constexpr uint32 kReleased = 0x52454C53;  // 'RELS'
 constexpr uint32 kZoom = 0x5A4F4F4D;      // 'ZOOM'
-
-struct Received {
-    uint32 what;
-    bool locked;
-};
-
-class RecordingWindow : public BWindow {
-public:
-    RecordingWindow() : BWindow(BRect(100, 100, 500, 300), "Sliders", B_TITLED_WINDOW, 0) {}
-    void MessageReceived(BMessage* message) override {
-        received.push_back({message->what, IsLocked()});
-    }
-    std::vector<Received> received;
-};
 
 // Records every call of UpdateText with the value at that moment.
 class CountingSlider : public BSlider {
@@ -76,7 +64,7 @@ void SendMouse(QWidget* widget, QEvent::Type type, QPoint where, Qt::MouseButton
 
 class SliderTest : public ::testing::Test {
 protected:
-    void SetUp() override { window = new RecordingWindow(); }
+    void SetUp() override { window = new RecordingWindow(BRect(100, 100, 500, 300), "Sliders"); }
     void TearDown() override {
         window->Lock();
         window->Quit();
@@ -195,7 +183,7 @@ TEST_F(SliderTest, DraggingSendsModificationsAndReleaseSendsMessage) {
     EXPECT_EQ(window->received[0].what, kModified);
     EXPECT_EQ(window->received[1].what, kModified);
     EXPECT_EQ(window->received[2].what, kReleased);
-    for (const Received& r : window->received) {
+    for (const RecordingWindow::Received& r : window->received) {
         EXPECT_TRUE(r.locked);
     }
     // The text followed the drag: the first drawing, then 10 and 20.
