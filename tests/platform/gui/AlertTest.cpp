@@ -17,6 +17,7 @@
 #include "platform/interface/View.h"
 #include "platform/support/Message.h"
 #include "platform/testing/Responder.h"
+#include "tests/platform/gui/MouseEvents.h"
 
 using kvarnel_testing::ProcessEvents;
 using kvarnel_testing::Responder;
@@ -123,12 +124,8 @@ public:
 };
 
 void Click(QWidget* widget) {
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent event(type, QPointF(5, 5), widget->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
-                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                          Qt::NoModifier);
-        QCoreApplication::sendEvent(widget, &event);
-    }
+    SendMouse(widget, QEvent::MouseButtonPress, QPoint(5, 5));
+    SendMouse(widget, QEvent::MouseButtonRelease, QPoint(5, 5));
 }
 
 TEST_F(AlertTest, ModalGoReturnsThePressedButton) {

@@ -18,6 +18,7 @@
 #include "platform/support/Message.h"
 #include "platform/testing/RecordingWindow.h"
 #include "platform/testing/Responder.h"
+#include "tests/platform/gui/MouseEvents.h"
 
 using kvarnel_testing::ProcessEvents;
 using kvarnel_testing::RecordingWindow;
@@ -25,15 +26,6 @@ using kvarnel_testing::RecordingWindow;
 namespace {
 
 constexpr uint32 kColor = 0x434F4C52;  // 'COLR'
-
-void SendMouse(QWidget* widget, QEvent::Type type, QPoint where) {
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    const Qt::MouseButtons buttons =
-        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
-    QMouseEvent event(type, QPointF(where), widget->mapToGlobal(QPointF(where)), button, buttons,
-                      Qt::NoModifier);
-    QCoreApplication::sendEvent(widget, &event);
-}
 
 class ColorControlTest : public ::testing::Test {
 protected:
@@ -273,10 +265,7 @@ TEST_F(ColorControlTest, ColourDialogSetsTheValue) {
 
     // A double click on the swatch opens the dialog on the current colour.
     QWidget* widget = control->Widget();
-    QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(5, 5),
-                      widget->mapToGlobal(QPointF(5, 5)), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QCoreApplication::sendEvent(widget, &click);
+    SendMouse(widget, QEvent::MouseButtonDblClick, QPoint(5, 5));
     auto* dialog = widget->findChild<QColorDialog*>();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->currentColor(), QColor(255, 0, 255));

@@ -19,6 +19,7 @@
 #include "platform/support/Message.h"
 #include "platform/testing/RecordingWindow.h"
 #include "platform/testing/Responder.h"
+#include "tests/platform/gui/MouseEvents.h"
 
 using kvarnel_testing::ProcessEvents;
 using kvarnel_testing::RecordingWindow;
@@ -54,13 +55,6 @@ public:
 private:
     int* fDeaths;
 };
-
-void SendMouse(QWidget* widget, QEvent::Type type, QPoint where, Qt::MouseButtons buttons) {
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent event(type, QPointF(where), widget->mapToGlobal(QPointF(where)), button, buttons,
-                      Qt::NoModifier);
-    QCoreApplication::sendEvent(widget, &event);
-}
 
 class SliderTest : public ::testing::Test {
 protected:
