@@ -31,6 +31,7 @@
 #include "platform/storage/Entry.h"
 #include "platform/storage/PngWriter.h"
 #include "view/DView.h"
+#include "view/StartValues.h"
 #include "view/Thumbnail.h"
 #include "view/ViewPulser.h"
 
@@ -208,6 +209,41 @@ BENCHMARK(BM_PulseAndDrawWireframe)
     ->Arg(0)
     ->Arg(1)
     ->Unit(benchmark::kMicrosecond);
+
+// The zoom slider's "in" end (its maximum, 7592), where the model fills the
+// view and reaches past the viewer.
+constexpr int32 kZoomInDistance = kZoomBase - 7592;
+
+// The costliest tick the window asks for: the window maximised (the view 601 by
+// 602), zoomed all the way in, every rotation slider at its maximum, wireframe
+// and fading. `model` 0 is the bundled sample alone, 1 the model at the limits.
+void BM_PulseAndDrawZoomedIn(benchmark::State& state) {
+    DView view(BRect(0, 0, 600, 601));
+    Scene scene(&view);
+    if (state.range(0) == 0) {
+        if (!ReadModel(KVARNEL_SOURCE_DIR "/samples/torusknot.asc", &view) || !view.wireframe) {
+            state.SkipWithError("no sample model");
+            return;
+        }
+        state.SetLabel("samples/torusknot.asc");
+    } else {
+        state.SetLabel(MakeModel(&view));
+    }
+    for (BSlider* slider : {view.xSlider, view.ySlider, view.zSlider}) {
+        int32 minimum = 0, maximum = 0;
+        slider->GetLimits(&minimum, &maximum);
+        slider->SetValue(maximum);
+    }
+    view.zoomDistance = kZoomInDistance;
+    view.fadeColors = true;
+    for (auto _ : state) {
+        view.Pulse();
+        view.Draw(view.Bounds());
+        benchmark::DoNotOptimize(view.bitmap->Bits());
+    }
+    state.counters["faces"] = view.faceCount;
+}
+BENCHMARK(BM_PulseAndDrawZoomedIn)->ArgName("model")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // What kvarnel-convert --thumbnail writes.
 std::string ThumbnailPng(Model& model, int32 size) {

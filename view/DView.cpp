@@ -5,8 +5,10 @@
 #include "platform/interface/Bitmap.h"
 #include "platform/interface/ColorControl.h"
 #include "platform/interface/Slider.h"
+#include "platform/raster/ColorMap.h"
 #include "platform/raster/GraphicsDefs.h"
 #include "platform/raster/Point.h"
+#include "platform/raster/Raster8.h"
 #include "view/FrameDrawing.h"
 #include "view/Projection.h"
 #include "view/StartValues.h"
@@ -17,12 +19,34 @@ using projection::Single;
 using projection::Trunc;
 using projection::Wrapped;
 
-// The view's bitmap view, as DrawModel paints.
-struct BitmapPainter {
-    BView* view;
-    void SetColor(rgb_color color) { view->SetHighColor(color); }
-    void Point(float x, float y) { view->FillRect(BRect(x, y, x, y), B_SOLID_HIGH); }
-    void Triangle(BPoint a, BPoint b, BPoint c) { view->StrokeTriangle(a, b, c, B_SOLID_HIGH); }
+// The bitmap's pixels, drawn into as its drawing view would (at the view's
+// place, inside its bounds, in the colour map's indices) but straight from the
+// frame loop, with the edges LastEdges leaves to each face.
+class BitmapPainter {
+public:
+    BitmapPainter(const BBitmap* bitmap, const BView* view) {
+        const BRect bounds = bitmap->Bounds();
+        raster.SetSurface(static_cast<uint8*>(bitmap->Bits()), bounds.IntegerWidth() + 1,
+                          bounds.IntegerHeight() + 1, bitmap->BytesPerRow());
+        raster.SetOrigin(view->Frame().LeftTop());
+        raster.SetClip(view->Bounds());
+    }
+    void SetColor(rgb_color c) {
+        // Neighbouring faces of a fade mostly share a colour.
+        if (c.red != color.red || c.green != color.green || c.blue != color.blue) {
+            color = c;
+            index = ColorMap::Default().IndexForColor(c);
+        }
+    }
+    void Point(float x, float y) { raster.FillRect(BRect(x, y, x, y), index); }
+    void Triangle(BPoint a, BPoint b, BPoint c, uint8 edges) {
+        raster.StrokeTriangle(a, b, c, index, edges);
+    }
+
+private:
+    Raster8 raster;
+    rgb_color color = {0, 0, 0, 255};
+    uint8 index = ColorMap::Default().IndexForColor(color);
 };
 
 }  // namespace
@@ -113,8 +137,9 @@ void DView::Draw(BRect updateRect) {
 
     const FrameLook look{wireframe, fadeColors, colorControl2->ValueAsColor(),
                          colorControl1->ValueAsColor()};
-    BitmapPainter painter{bitmapView};
-    DrawModel(painter, vertexTable, vertexCount, faceTable, faceCount, MAX_VERTICES, look);
+    BitmapPainter painter(bitmap, bitmapView);
+    DrawModel(painter, vertexTable, vertexCount, faceTable, faceCount, MAX_VERTICES, look,
+              lastEdges.For(faceTable, faceCount, MAX_VERTICES));
 
     bitmapView->Sync();
     bitmap->Unlock();

@@ -6,6 +6,7 @@
 #include "platform/interface/View.h"
 #include "platform/raster/Rect.h"
 #include "platform/support/SupportDefs.h"
+#include "view/LastEdges.h"
 
 class BBitmap;
 class BColorControl;
@@ -48,4 +49,7 @@ public:
     int32 faceCount;
     int32 vertexCount;
     int32 zoomDistance;
+
+private:
+    LastEdges lastEdges;
 };

@@ -7,6 +7,7 @@
 #include "geometry/Model.h"
 #include "platform/raster/GraphicsDefs.h"
 #include "platform/raster/Point.h"
+#include "platform/raster/Raster8.h"
 #include "platform/support/SupportDefs.h"
 #include "view/ColorFade.h"
 
@@ -18,12 +19,14 @@ struct FrameLook {
 };
 
 // Painter supplies SetColor(rgb_color), Point(float x, float y) and
-// Triangle(BPoint, BPoint, BPoint). A face with a corner at cornerLimit or
-// beyond, or below 0, is not drawn but keeps its place in the fade.
+// Triangle(BPoint, BPoint, BPoint, uint8 edges), edges in Raster8's bits. A face
+// with a corner at cornerLimit or beyond, or below 0, is not drawn but keeps its
+// place in the fade. With `edges` (one mask per face, as LastEdges gives), a
+// face draws only those edges and none when its mask is 0.
 template <class Painter>
 void DrawModel(Painter& painter, const Vertex* vertexTable, int32 vertexCount,
-               const FaceDef* faceTable, int32 faceCount, int32 cornerLimit,
-               const FrameLook& look) {
+               const FaceDef* faceTable, int32 faceCount, int32 cornerLimit, const FrameLook& look,
+               const uint8* edges = nullptr) {
     // Fading over the faces in wireframe, over the vertices otherwise. The steps
     // come from this count alone, so faces get defined colours even when there
     // are no vertices.
@@ -40,14 +43,15 @@ void DrawModel(Painter& painter, const Vertex* vertexTable, int32 vertexCount,
     const auto inside = [cornerLimit](int32 index) { return index >= 0 && index < cornerLimit; };
     for (int32 j = 0; j < faceCount; j++) {
         const FaceDef& face = faceTable[j];
-        if (inside(face.a) && inside(face.b) && inside(face.c)) {
+        const uint8 mask = edges != nullptr ? edges[j] : Raster8::kAllEdges;
+        if (mask != 0 && inside(face.a) && inside(face.b) && inside(face.c)) {
             const Vertex& a = vertexTable[face.a];
             const Vertex& b = vertexTable[face.b];
             const Vertex& c = vertexTable[face.c];
             painter.SetColor(look.fadeColors ? fade.Current() : look.end);
             painter.Triangle(BPoint(static_cast<float>(a.sx), static_cast<float>(a.sy)),
                              BPoint(static_cast<float>(b.sx), static_cast<float>(b.sy)),
-                             BPoint(static_cast<float>(c.sx), static_cast<float>(c.sy)));
+                             BPoint(static_cast<float>(c.sx), static_cast<float>(c.sy)), mask);
         }
         fade.Advance();
     }

@@ -20,7 +20,9 @@ struct RasterPainter {
     uint8 index = ColorMap::kBlack;
     void SetColor(rgb_color color) { index = ColorMap::Default().IndexForColor(color); }
     void Point(float x, float y) { raster.FillRect(BRect(x, y, x, y), index); }
-    void Triangle(BPoint a, BPoint b, BPoint c) { raster.StrokeTriangle(a, b, c, index); }
+    void Triangle(BPoint a, BPoint b, BPoint c, uint8 edges) {
+        raster.StrokeTriangle(a, b, c, index, edges);
+    }
 };
 
 projection::Rotation FirstRotation() {

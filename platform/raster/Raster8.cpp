@@ -281,18 +281,30 @@ void Raster8::StrokeLine(BPoint from, BPoint to, uint8 index) {
         Line(p[0], p[1], p[2], p[3], index);
 }
 
-void Raster8::StrokeTriangle(BPoint p1, BPoint p2, BPoint p3, uint8 index) {
+void Raster8::StrokeTriangle(BPoint p1, BPoint p2, BPoint p3, uint8 index, uint8 edges) {
     const float v[6] = {p1.x, p1.y, p2.x, p2.y, p3.x, p3.y};
     int64 p[6];
-    if (!ToPixels<6>(v, p))
+    if ((edges & kAllEdges) == 0 || !ToPixels<6>(v, p))
         return;
     if (fShortLines && Inside(p[0], p[1]) && Inside(p[2], p[3]) && Inside(p[4], p[5])) {
-        TriangleInside(fBits, fBytesPerRow, p, index);
+        if ((edges & kAllEdges) == kAllEdges) {
+            TriangleInside(fBits, fBytesPerRow, p, index);
+            return;
+        }
+        if (edges & kEdge12)
+            LineInside(fBits, fBytesPerRow, p[0], p[1], p[2], p[3], index);
+        if (edges & kEdge23)
+            LineInside(fBits, fBytesPerRow, p[2], p[3], p[4], p[5], index);
+        if (edges & kEdge31)
+            LineInside(fBits, fBytesPerRow, p[4], p[5], p[0], p[1], index);
         return;
     }
-    Line(p[0], p[1], p[2], p[3], index);
-    Line(p[2], p[3], p[4], p[5], index);
-    Line(p[4], p[5], p[0], p[1], index);
+    if (edges & kEdge12)
+        Line(p[0], p[1], p[2], p[3], index);
+    if (edges & kEdge23)
+        Line(p[2], p[3], p[4], p[5], index);
+    if (edges & kEdge31)
+        Line(p[4], p[5], p[0], p[1], index);
 }
 
 // The line steps one pixel at a time along its major axis (x when |dx| >= |dy|),

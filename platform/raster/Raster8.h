@@ -35,8 +35,14 @@ public:
     // A one-pixel line from one point to the other, both ends included. The
     // pixels do not depend on which end comes first.
     void StrokeLine(BPoint from, BPoint to, uint8 index);
-    // The outline p1-p2, p2-p3, p3-p1.
-    void StrokeTriangle(BPoint p1, BPoint p2, BPoint p3, uint8 index);
+    // The edges of a triangle, as StrokeTriangle's `edges` picks them.
+    static constexpr uint8 kEdge12 = 1;  // p1-p2
+    static constexpr uint8 kEdge23 = 2;  // p2-p3
+    static constexpr uint8 kEdge31 = 4;  // p3-p1
+    static constexpr uint8 kAllEdges = kEdge12 | kEdge23 | kEdge31;
+    // The outline p1-p2, p2-p3, p3-p1, or those of its edges that `edges`
+    // names: each edge exactly the pixels StrokeLine draws for it.
+    void StrokeTriangle(BPoint p1, BPoint p2, BPoint p3, uint8 index, uint8 edges = kAllEdges);
 
     uint8* Bits() const { return fBits; }
     int32 Width() const { return fWidth; }
