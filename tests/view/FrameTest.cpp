@@ -2,13 +2,17 @@
 // A golden frame is written as rows of letters, one per pixel of a 12 by 8
 // view; each letter names the colour the frame asked for, and the map turns it
 // into the index the bitmap must hold.
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/interface/Bitmap.h"
 #include "platform/raster/ColorMap.h"
+#include "platform/raster/Raster8.h"
 #include "tests/view/ViewFixture.h"
+#include "view/FrameDrawing.h"
 
 namespace {
 
@@ -275,4 +279,95 @@ TEST_F(FrameTest, ProjectedModelDrawsWhereThePulsePutIt) {
     }
     EXPECT_EQ(lit, 1);
     EXPECT_EQ(bits[150 * bpr + 266], ColorMap::Default().IndexForColor(White));
+}
+
+namespace {
+
+// Every face with all three edges, in the colour map's index of its colour.
+struct EveryEdgePainter {
+    Raster8& raster;
+    uint8 index = ColorMap::kBlack;
+    void SetColor(rgb_color color) { index = ColorMap::Default().IndexForColor(color); }
+    void Point(float x, float y) { raster.FillRect(BRect(x, y, x, y), index); }
+    void Triangle(BPoint a, BPoint b, BPoint c, uint8) { raster.StrokeTriangle(a, b, c, index); }
+};
+
+// A closed tube of rings x sides vertices, two faces a quad, so that almost
+// every edge belongs to two faces; then faces that repeat, turn or mirror
+// earlier ones, and faces with a corner outside the table.
+int32 MakeTube(int32 rings, int32 sides) {
+    for (int32 i = 0; i < rings; i++) {
+        const double t = 2.0 * M_PI * i / rings;
+        for (int32 j = 0; j < sides; j++) {
+            const double a = 2.0 * M_PI * j / sides;
+            const double r = 0.7 + 0.3 * std::cos(a);
+            vertices[i * sides + j] =
+                Vertex{static_cast<float>(r * std::cos(t)), static_cast<float>(r * std::sin(t)),
+                       static_cast<float>(0.3 * std::sin(a)), 0, 0};
+        }
+    }
+    int32 faces = 0;
+    for (int32 i = 0; i < rings; i++) {
+        for (int32 j = 0; j < sides; j++) {
+            const int32 a = i * sides + j, b = i * sides + (j + 1) % sides;
+            const int32 c = (i + 1) % rings * sides + j,
+                        d = (i + 1) % rings * sides + (j + 1) % sides;
+            facedefs[faces++] = FaceDef{a, b, c};
+            facedefs[faces++] = FaceDef{b, d, c};
+        }
+    }
+    const int32 mesh = faces;
+    for (int32 k = 0; k < mesh; k += 7) {
+        const FaceDef f = facedefs[k];
+        facedefs[faces++] = k % 3 == 0   ? f
+                            : k % 3 == 1 ? FaceDef{f.c, f.a, f.b}
+                                         : FaceDef{f.b, f.a, f.c};
+    }
+    facedefs[faces++] = FaceDef{0, 1, MAX_VERTICES};
+    facedefs[faces++] = FaceDef{-1, 1, 2};
+    return faces;
+}
+
+}  // namespace
+
+TEST_F(FrameTest, FramesOfAMeshAreThoseOfEveryFaceDrawnWhole) {
+    // The view leaves each shared edge to the last face that has it; every
+    // frame must still be the one where every face draws all its edges in turn.
+    const struct {
+        const char* name;
+        BRect frame;
+        int32 zoomDistance;
+        bool fade;
+        bool move;
+        int32 speed;
+    } cases[] = {
+        {"start size, start zoom", BRect(0, 0, 400, 311), 3968, true, false, 2},
+        {"maximised, zoomed all the way in", BRect(0, 0, 600, 601), 344, true, false, 20},
+        {"maximised, zoomed in, moving, plain colour", BRect(0, 0, 600, 601), 344, false, true, 20},
+        {"start size, zoomed in part way, moving", BRect(0, 0, 400, 311), 1500, true, true, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeView(c.frame, c.speed, c.speed, c.speed, Magenta, White);
+        view->vertexCount = 40 * 12;
+        view->faceCount = MakeTube(40, 12);
+        view->wireframe = true;
+        view->fadeColors = c.fade;
+        view->moveObject = c.move;
+        view->zoomDistance = c.zoomDistance;
+        const int32 bpr = view->bitmap->BytesPerRow();
+        uint8* bits = static_cast<uint8*>(view->bitmap->Bits());
+        std::vector<uint8> plain(bits, bits + view->bitmap->BitsLength());
+        for (int tick = 0; tick < 60; tick++) {
+            view->Pulse();
+            Raster8 raster(plain.data(), 601, 601, bpr);
+            raster.SetClip(view->Bounds());
+            raster.FillRect(view->Bounds(), ColorMap::kBlack);
+            EveryEdgePainter painter{raster};
+            DrawModel(painter, vertices, view->vertexCount, facedefs, view->faceCount, MAX_VERTICES,
+                      FrameLook{true, c.fade, White, Magenta});
+            view->Draw(view->Bounds());
+            ASSERT_EQ(std::memcmp(bits, plain.data(), plain.size()), 0) << "tick " << tick;
+        }
+    }
 }

@@ -368,4 +368,55 @@ TEST(RasterTest, TrianglesAreTheirEdgesAndClipLikeTheTriangleDrawnWhole) {
     }
 }
 
+TEST(RasterTest, ChosenEdgesOfATriangleAreThoseLinesAlone) {
+    // Each triangle with every choice of edges, with and without a clip that an
+    // edge runs along, must paint exactly what StrokeLine paints for the chosen
+    // edges: the triangles inside take the unclipped path, the rest the clipped one.
+    struct Case {
+        const char* name;
+        BPoint p[3];
+    };
+    std::vector<Case> cases = {
+        {"one point", {BPoint(4, 4), BPoint(4, 4), BPoint(4, 4)}},
+        {"edges of length 1", {BPoint(5, 5), BPoint(6, 5), BPoint(5, 6)}},
+        {"a length 0 edge beside a long one", {BPoint(2, 3), BPoint(2, 3), BPoint(17, 11)}},
+        {"very unequal edges", {BPoint(1, 1), BPoint(18, 13), BPoint(2, 1)}},
+        {"along the surface's edges", {BPoint(0, 0), BPoint(19, 0), BPoint(19, 14)}},
+        {"along the clip's edges", {BPoint(3, 2), BPoint(16, 2), BPoint(3, 12)}},
+        {"just outside the clip", {BPoint(2, 1), BPoint(17, 1), BPoint(17, 13)}},
+        {"crossing the surface", {BPoint(-5, 3), BPoint(30, 4), BPoint(10, 40)}},
+        {"corners far away", {BPoint(-kFar, 5), BPoint(kFar, 6), BPoint(10, 7)}},
+    };
+    // Two edges in every octant, one step apart and at the octant's diagonal.
+    const BPoint directions[8] = {BPoint(8, 3),   BPoint(3, 7),   BPoint(-3, 7), BPoint(-8, 3),
+                                  BPoint(-8, -3), BPoint(-3, -7), BPoint(3, -7), BPoint(8, -3)};
+    for (int k = 0; k < 8; ++k) {
+        const BPoint c(10, 7), d = directions[k], e = directions[(k + 1) % 8];
+        cases.push_back(
+            {"octants", {c, BPoint(c.x + d.x, c.y + d.y), BPoint(c.x + e.x, c.y + e.y)}});
+        cases.push_back(
+            {"octant diagonals", {c, BPoint(c.x + d.y, c.y + d.y), BPoint(c.x + d.x, c.y + d.x)}});
+    }
+    for (const Case& c : cases) {
+        for (const bool clip : {false, true}) {
+            for (uint8 edges = 0; edges <= Raster8::kAllEdges; ++edges) {
+                SCOPED_TRACE(testing::Message()
+                             << c.name << ", edges " << int(edges) << (clip ? ", clipped" : ""));
+                Surface s(20, 15), expected(20, 15);
+                if (clip) {
+                    s.raster.SetClip(BRect(3, 2, 16, 12));
+                    expected.raster.SetClip(BRect(3, 2, 16, 12));
+                }
+                s.raster.StrokeTriangle(c.p[0], c.p[1], c.p[2], 1, edges);
+                for (int k = 0; k < 3; ++k) {
+                    if (edges & (Raster8::kEdge12 << k))
+                        expected.raster.StrokeLine(c.p[k], c.p[(k + 1) % 3], 1);
+                }
+                ASSERT_EQ(s.Art(), expected.Art());
+                ASSERT_TRUE(s.PaddingIntact());
+            }
+        }
+    }
+}
+
 }  // namespace
