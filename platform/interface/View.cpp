@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 
@@ -16,6 +17,7 @@
 #include "platform/interface/Bitmap.h"
 #include "platform/private/LockRule.h"
 #include "platform/private/QtBridge.h"
+#include "platform/private/X11Surface.h"
 #include "platform/raster/ColorMap.h"
 
 using namespace kvarnel_private;
@@ -27,12 +29,59 @@ public:
     explicit ViewWidget(BView* view) : view(view) {}
     BView* view;
 
+    // From the next paint on, paints into a picture of its own that goes to
+    // the screen past Qt's backing store, where the display allows it.
+    void UseOwnSurface() {
+        if (surface != nullptr || !isVisible())
+            return;
+        surface = X11Surface::Create(this);
+        if (surface != nullptr)
+            setAttribute(Qt::WA_PaintOnScreen);
+    }
+    void DropOwnSurface() {
+        if (surface == nullptr)
+            return;
+        surface.reset();
+        setAttribute(Qt::WA_PaintOnScreen, false);
+        update();
+    }
+    bool HasOwnSurface() const { return surface != nullptr; }
+
 protected:
+    QPaintEngine* paintEngine() const override {
+        return surface != nullptr ? nullptr : QWidget::paintEngine();
+    }
     void paintEvent(QPaintEvent* event) override {
-        QPainter painter(this);
         const QRect r = event->rect();
-        view->Paint(&painter, BRect(static_cast<float>(r.left()), static_cast<float>(r.top()),
-                                    static_cast<float>(r.right()), static_cast<float>(r.bottom())));
+        const BRect update(static_cast<float>(r.left()), static_cast<float>(r.top()),
+                           static_cast<float>(r.right()), static_cast<float>(r.bottom()));
+        QPoint offset;
+        // A grab or render() paints into a device of its own, the Qt way.
+        if (surface != nullptr && redirected(&offset) == nullptr) {
+            if (QImage* image = surface->Begin(size())) {
+                QPainter painter(image);
+                view->Paint(&painter, update);
+                painter.end();
+                surface->Put(r);
+                return;
+            }
+            DropOwnSurface();
+            return;
+        }
+        QPainter painter(this);
+        view->Paint(&painter, update);
+    }
+    void showEvent(QShowEvent* event) override {
+        QWidget::showEvent(event);
+        if (view != nullptr && view->OwnsItsPixels())
+            UseOwnSurface();
+    }
+    bool event(QEvent* event) override {
+        // A new native window (the widget moved to another window): the
+        // surface's is gone. The next show makes one for the new window.
+        if (event->type() == QEvent::WinIdChange)
+            DropOwnSurface();
+        return QWidget::event(event);
     }
     void mousePressEvent(QMouseEvent* event) override { view->MouseDown(Where(event)); }
     void mouseReleaseEvent(QMouseEvent* event) override { view->MouseUp(Where(event)); }
@@ -45,6 +94,8 @@ private:
         const QPointF p = event->position();
         return BPoint(static_cast<float>(std::floor(p.x())), static_cast<float>(std::floor(p.y())));
     }
+
+    std::unique_ptr<X11Surface> surface;
 };
 
 }  // namespace kvarnel_private
@@ -104,6 +155,8 @@ void BView::AddChild(BView* child, BView* before) {
         return;
     auto it = std::find(fChildren.begin(), fChildren.end(), before);
     fChildren.insert(it, child);
+    // A child widget would be painted over the picture of our own.
+    fWidget->DropOwnSurface();
     child->AttachTo(this, fWindow, nullptr);
 }
 
@@ -118,9 +171,12 @@ bool BView::RemoveSelf() {
     BWindow* window = fWindow;
     CheckWindowLock(window, "BView::RemoveSelf");
     if (fParent != nullptr) {
-        auto& siblings = fParent->fChildren;
+        BView* parent = fParent;
+        auto& siblings = parent->fChildren;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
         fParent = nullptr;
+        if (parent->OwnsItsPixels())
+            parent->fWidget->UseOwnSurface();
     } else if (fBitmap != nullptr) {
         auto& views = fBitmap->fChildren;
         views.erase(std::remove(views.begin(), views.end(), this), views.end());
@@ -278,6 +334,10 @@ void BView::SetViewColor(rgb_color color) {
     const bool transparent = color == B_TRANSPARENT_COLOR;
     fWidget->setAttribute(Qt::WA_OpaquePaintEvent, transparent);
     fWidget->setAttribute(Qt::WA_NoSystemBackground, transparent);
+    if (OwnsItsPixels())
+        fWidget->UseOwnSurface();
+    else
+        fWidget->DropOwnSurface();
 }
 
 void BView::Paint(QPainter* painter, BRect update) {
@@ -437,6 +497,10 @@ QImage* BView::DirectTarget(QPoint at, QPoint* origin, QRect* area) const {
     }
     *area = written.translated(-*origin);
     return image;
+}
+
+bool BView::OwnsItsPixels() const {
+    return fViewColor == B_TRANSPARENT_COLOR && (fFlags & B_WILL_DRAW) && fChildren.empty();
 }
 
 bool BView::PaintsAlone() const {

@@ -170,6 +170,8 @@ private:
     QImage* DirectTarget(QPoint at, QPoint* origin, QRect* area) const;
     // No child widget and no widget stacked above paints over this one.
     bool PaintsAlone() const;
+    // Nothing but Draw paints the view: no background, no child.
+    bool OwnsItsPixels() const;
     void DrawFillRect(BRect rect, const ::pattern& p);
     void DrawStrokeTriangle(BPoint p1, BPoint p2, BPoint p3, const ::pattern& p);
     // The colour index of the pattern's colour, looked up again only when the

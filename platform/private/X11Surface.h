@@ -1,0 +1,48 @@
+// Inside the kits: a widget's own picture in memory shared with the X server,
+// put into the widget's native window past Qt's backing store.
+//
+// Qt's X11 backing store asks the server for a reply before anything paints
+// over a part it has sent, and the main thread sleeps for it: a second wake-up
+// every frame. Here the server's reply to a request sent behind each put is
+// only looked for when the next frame begins, by then long there, so a frame
+// costs the main thread no sleep of its own.
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <QSize>
+#include <memory>
+
+class QWidget;
+
+namespace kvarnel_private {
+
+class X11Surface {
+public:
+    // Null unless the application runs on X11 and the server shares memory
+    // with 32-bit pixels in Qt's RGB32 layout. Makes the widget a native window.
+    static std::unique_ptr<X11Surface> Create(QWidget* widget);
+    ~X11Surface();
+
+    X11Surface(const X11Surface&) = delete;
+    X11Surface& operator=(const X11Surface&) = delete;
+
+    // Main thread: the picture at this size, to paint into, once the server
+    // has read the last put. Keeps its pixels between frames unless the size
+    // changes. Null when shared memory could not be had.
+    QImage* Begin(QSize size);
+    // Main thread: shows the part `rect` of the picture in the window.
+    void Put(const QRect& rect);
+
+    struct Native;
+
+private:
+    explicit X11Surface(std::unique_ptr<Native> native);
+    void WaitForServer();
+    void Release();
+
+    std::unique_ptr<Native> fNative;
+    QImage fImage;
+};
+
+}  // namespace kvarnel_private

@@ -1,0 +1,77 @@
+// The main of the tests that need a real X server: starts an Xvfb of its own on
+// a free display, runs the tests against it on Qt's xcb platform, and stops it.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+pid_t gServer = -1;
+
+void StopServer() {
+    if (gServer > 0) {
+        kill(gServer, SIGTERM);
+        waitpid(gServer, nullptr, 0);
+        gServer = -1;
+    }
+}
+
+// The display's number, or -1 with the reason on stderr.
+int StartServer() {
+    int fds[2];
+    if (pipe(fds) != 0) {
+        std::perror("pipe");
+        return -1;
+    }
+    gServer = fork();
+    if (gServer < 0) {
+        std::perror("fork");
+        return -1;
+    }
+    if (gServer == 0) {
+        close(fds[0]);
+        const std::string fd = std::to_string(fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten",
+               "tcp", "-noreset", static_cast<char*>(nullptr));
+        std::fprintf(stderr, "cannot run Xvfb: %s\n", std::strerror(errno));
+        _exit(127);
+    }
+    close(fds[1]);
+    // Xvfb writes the number once it takes connections.
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    close(fds[0]);
+    if (number.empty()) {
+        std::fprintf(stderr, "Xvfb gave no display number\n");
+        StopServer();
+        return -1;
+    }
+    return std::atoi(number.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bool listing = false;
+    for (int i = 1; i < argc; i++)
+        listing = listing || std::strcmp(argv[i], "--gtest_list_tests") == 0;
+    ::testing::InitGoogleTest(&argc, argv);
+    if (listing)
+        return RUN_ALL_TESTS();
+    const int display = StartServer();
+    if (display < 0)
+        return 1;
+    setenv("DISPLAY", (":" + std::to_string(display)).c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    const int result = RUN_ALL_TESTS();
+    StopServer();
+    return result;
+}
