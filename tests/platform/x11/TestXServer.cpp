@@ -59,6 +59,12 @@ int StartServer() {
 
 }  // namespace
 
+// Qt's xcb platform talks to the session bus through libdbus, which keeps a
+// buffer of its own past exit: not ours to free.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+
 int main(int argc, char** argv) {
     bool listing = false;
     for (int i = 1; i < argc; i++)
@@ -71,6 +77,9 @@ int main(int argc, char** argv) {
         return 1;
     setenv("DISPLAY", (":" + std::to_string(display)).c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
+    // The kit's own look, whatever the desktop running the tests has set.
+    setenv("QT_QPA_PLATFORMTHEME", "", 1);
+    setenv("QT_LOGGING_RULES", "qt.qpa.*=false", 1);
     const int result = RUN_ALL_TESTS();
     StopServer();
     return result;
