@@ -73,7 +73,9 @@ std::unique_ptr<X11Surface> X11Surface::Create(QWidget* widget) {
     if (x11 == nullptr || x11->connection() == nullptr)
         return nullptr;
     xcb_connection_t* c = x11->connection();
-    if (xcb_connection_has_error(c) || !OnThisMachine(c))
+    // Whoever turned shared memory off for Qt (a container, say) meant us too.
+    if (xcb_connection_has_error(c) || !OnThisMachine(c) ||
+        qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
         return nullptr;
     const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c, &xcb_shm_id);
     if (shm == nullptr || !shm->present)
@@ -97,7 +99,12 @@ std::unique_ptr<X11Surface> X11Surface::Create(QWidget* widget) {
     native->gc = xcb_generate_id(c);
     const uint32_t noExposures = 0;
     xcb_create_gc(c, native->gc, window, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
-    return std::unique_ptr<X11Surface>(new X11Surface(std::move(native)));
+    std::unique_ptr<X11Surface> surface(new X11Surface(std::move(native)));
+    // A server may refuse to share memory (with a client it takes for remote,
+    // say): better known now than at the first frame, which would go unpainted.
+    if (surface->Begin(widget->size().expandedTo(QSize(1, 1))) == nullptr)
+        return nullptr;
+    return surface;
 }
 
 X11Surface::X11Surface(std::unique_ptr<Native> native) : fNative(std::move(native)) {}

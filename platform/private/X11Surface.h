@@ -19,8 +19,11 @@ namespace kvarnel_private {
 
 class X11Surface {
 public:
-    // Null unless the application runs on X11 and the server shares memory
-    // with 32-bit pixels in Qt's RGB32 layout. Makes the widget a native window.
+    // Null unless the application runs on an X server on this machine (over
+    // its local socket), which shares memory with it, keeps 32-bit pixels in
+    // Qt's RGB32 layout and gives the first picture; and null where
+    // QT_XCB_NO_MITSHM turns shared memory off. Makes the widget a native
+    // window.
     static std::unique_ptr<X11Surface> Create(QWidget* widget);
     ~X11Surface();
 

@@ -1,14 +1,18 @@
 // A bitmap on the screen, frame after frame. Built twice: on Qt's offscreen
 // platform, where the bitmap goes into the window's backing store, and under
 // an X server of the test's own, where the view paints a shared-memory
-// picture into a native window of its own.
+// picture into a native window of its own (or, reached over TCP as from
+// another machine, goes through Qt's backing store again).
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
+#include <QThread>
 #include <QWidget>
+#include <QWindow>
 #include <string>
 
 #include "platform/app/Application.h"
@@ -18,11 +22,13 @@
 #include "platform/raster/ColorMap.h"
 #include "platform/testing/Responder.h"
 
-#ifndef KVARNEL_OWN_SURFACE
-#define KVARNEL_OWN_SURFACE 0
-#endif
-
 using kvarnel_testing::ProcessEvents;
+
+// Set by the main of the tests on a real X server when the view should paint
+// its own picture there: not on Qt's offscreen platform, nor over TCP.
+namespace kvarnel_testing {
+bool gOwnSurfaceExpected = false;
+}
 
 namespace {
 
@@ -31,12 +37,27 @@ protected:
     BApplication app{"application/x-vnd.Kvarnel-screen-test"};
 };
 
+// Shows the window and delivers events until a real X server has mapped and
+// exposed it (at once offscreen): before that, nothing is painted.
+void ShowAndWait(BWindow* window) {
+    window->Show();
+    QWindow* handle = window->Widget()->windowHandle();
+    const QDeadlineTimer deadline(5000);
+    for (;;) {
+        ProcessEvents();
+        if ((handle != nullptr && handle->isExposed()) || deadline.hasExpired())
+            break;
+        QThread::msleep(1);
+    }
+    ASSERT_TRUE(handle != nullptr && handle->isExposed()) << "the window was never shown";
+}
+
 // Whether the view paints past Qt's backing store: only on X11, and only while
 // nothing but its own Draw paints it.
 void ExpectOwnSurface(BView* view, bool alone) {
     const QWidget* widget = view->Widget();
     const bool own = widget->testAttribute(Qt::WA_PaintOnScreen);
-    EXPECT_EQ(own, KVARNEL_OWN_SURFACE && alone);
+    EXPECT_EQ(own, kvarnel_testing::gOwnSurfaceExpected && alone);
     if (own) {
         EXPECT_NE(widget->internalWinId(), 0u);
     }
@@ -77,8 +98,7 @@ TEST_F(ViewOnScreenTest, BitmapOnScreenFollowsEveryFrame) {
     BBitmap bitmap(BRect(0, 0, 43, 33), B_CMAP8);  // 4 more than the view each way
     auto* view = new BitmapView(&bitmap);
     window->AddChild(view);
-    window->Show();
-    ProcessEvents();
+    ShowAndWait(window);
     ExpectOwnSurface(view, true);
     auto* bits = static_cast<uint8*>(bitmap.Bits());
     const int32 stride = bitmap.BytesPerRow();
@@ -179,8 +199,7 @@ TEST_F(ViewOnScreenTest, AGrabAndAMoveToAnotherWindowShowTheBitmap) {
     auto* first = new BWindow(BRect(0, 0, 99, 79), "first", B_TITLED_WINDOW, 0);
     auto* view = new BitmapView(&bitmap);
     first->AddChild(view);
-    first->Show();
-    ProcessEvents();
+    ShowAndWait(first);
     ExpectOwnSurface(view, true);
     EXPECT_TRUE(ShowsBitmap(view->Widget()->grab().toImage(), bitmap));
 
@@ -191,8 +210,7 @@ TEST_F(ViewOnScreenTest, AGrabAndAMoveToAnotherWindowShowTheBitmap) {
     second->AddChild(view);
     first->Lock();
     first->Quit();
-    second->Show();
-    ProcessEvents();
+    ShowAndWait(second);
     view->Widget()->repaint();
     ExpectOwnSurface(view, true);
     EXPECT_TRUE(ShowsBitmap(QGuiApplication::primaryScreen()

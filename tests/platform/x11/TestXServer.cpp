@@ -1,5 +1,8 @@
 // The main of the tests that need a real X server: starts an Xvfb of its own on
 // a free display, runs the tests against it on Qt's xcb platform, and stops it.
+// With --x-over-tcp the server is reached over TCP, as one on another machine
+// would be, where memory cannot be shared with it; with --no-mitshm shared
+// memory is turned off the way it is for Qt.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -23,7 +26,7 @@ void StopServer() {
 }
 
 // The display's number, or -1 with the reason on stderr.
-int StartServer() {
+int StartServer(bool tcp) {
     int fds[2];
     if (pipe(fds) != 0) {
         std::perror("pipe");
@@ -37,8 +40,8 @@ int StartServer() {
     if (gServer == 0) {
         close(fds[0]);
         const std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten",
-               "tcp", "-noreset", static_cast<char*>(nullptr));
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24",
+               tcp ? "-listen" : "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
         std::fprintf(stderr, "cannot run Xvfb: %s\n", std::strerror(errno));
         _exit(127);
     }
@@ -65,17 +68,29 @@ extern "C" const char* __lsan_default_suppressions() {
     return "leak:libdbus-1.so\n";
 }
 
+namespace kvarnel_testing {
+extern bool gOwnSurfaceExpected;
+}
+
 int main(int argc, char** argv) {
     bool listing = false;
-    for (int i = 1; i < argc; i++)
+    bool tcp = false;
+    bool noShm = false;
+    for (int i = 1; i < argc; i++) {
         listing = listing || std::strcmp(argv[i], "--gtest_list_tests") == 0;
+        tcp = tcp || std::strcmp(argv[i], "--x-over-tcp") == 0;
+        noShm = noShm || std::strcmp(argv[i], "--no-mitshm") == 0;
+    }
     ::testing::InitGoogleTest(&argc, argv);
     if (listing)
         return RUN_ALL_TESTS();
-    const int display = StartServer();
+    const int display = StartServer(tcp);
     if (display < 0)
         return 1;
-    setenv("DISPLAY", (":" + std::to_string(display)).c_str(), 1);
+    setenv("DISPLAY", ((tcp ? "127.0.0.1:" : ":") + std::to_string(display)).c_str(), 1);
+    if (noShm)
+        setenv("QT_XCB_NO_MITSHM", "1", 1);
+    kvarnel_testing::gOwnSurfaceExpected = !tcp && !noShm;
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     // The kit's own look, whatever the desktop running the tests has set.
     setenv("QT_QPA_PLATFORMTHEME", "", 1);
