@@ -19,7 +19,8 @@ struct FrameLook {
 };
 
 // Painter supplies SetColor(rgb_color), Point(float x, float y) and
-// Triangle(BPoint, BPoint, BPoint, uint8 edges), edges in Raster8's bits. A face
+// Triangle(const Vertex&, const Vertex&, const Vertex&, uint8 edges), which
+// outlines the corners' projected positions, edges in Raster8's bits. A face
 // with a corner at cornerLimit or beyond, or below 0, is not drawn but keeps its
 // place in the fade. With `edges` (one mask per face, as LastEdges gives), a
 // face draws only those edges and none when its mask is 0.
@@ -45,13 +46,8 @@ void DrawModel(Painter& painter, const Vertex* vertexTable, int32 vertexCount,
         const FaceDef& face = faceTable[j];
         const uint8 mask = edges != nullptr ? edges[j] : Raster8::kAllEdges;
         if (mask != 0 && inside(face.a) && inside(face.b) && inside(face.c)) {
-            const Vertex& a = vertexTable[face.a];
-            const Vertex& b = vertexTable[face.b];
-            const Vertex& c = vertexTable[face.c];
             painter.SetColor(look.fadeColors ? fade.Current() : look.end);
-            painter.Triangle(BPoint(static_cast<float>(a.sx), static_cast<float>(a.sy)),
-                             BPoint(static_cast<float>(b.sx), static_cast<float>(b.sy)),
-                             BPoint(static_cast<float>(c.sx), static_cast<float>(c.sy)), mask);
+            painter.Triangle(vertexTable[face.a], vertexTable[face.b], vertexTable[face.c], mask);
         }
         fade.Advance();
     }

@@ -20,8 +20,9 @@ struct RasterPainter {
     uint8 index = ColorMap::kBlack;
     void SetColor(rgb_color color) { index = ColorMap::Default().IndexForColor(color); }
     void Point(float x, float y) { raster.FillRect(BRect(x, y, x, y), index); }
-    void Triangle(BPoint a, BPoint b, BPoint c, uint8 edges) {
-        raster.StrokeTriangle(a, b, c, index, edges);
+    void Triangle(const Vertex& a, const Vertex& b, const Vertex& c, uint8 edges) {
+        const int32 corners[6] = {a.sx, a.sy, b.sx, b.sy, c.sx, c.sy};
+        raster.StrokeTriangle(corners, index, edges);
     }
 };
 

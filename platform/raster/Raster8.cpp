@@ -281,11 +281,8 @@ void Raster8::StrokeLine(BPoint from, BPoint to, uint8 index) {
         Line(p[0], p[1], p[2], p[3], index);
 }
 
-void Raster8::StrokeTriangle(BPoint p1, BPoint p2, BPoint p3, uint8 index, uint8 edges) {
-    const float v[6] = {p1.x, p1.y, p2.x, p2.y, p3.x, p3.y};
-    int64 p[6];
-    if ((edges & kAllEdges) == 0 || !ToPixels<6>(v, p))
-        return;
+// The triangle's corners as surface pixels.
+[[gnu::always_inline]] inline void Raster8::TriangleAt(const int64* p, uint8 index, uint8 edges) {
     if (fShortLines && Inside(p[0], p[1]) && Inside(p[2], p[3]) && Inside(p[4], p[5])) {
         if ((edges & kAllEdges) == kAllEdges) {
             TriangleInside(fBits, fBytesPerRow, p, index);
@@ -305,6 +302,36 @@ void Raster8::StrokeTriangle(BPoint p1, BPoint p2, BPoint p3, uint8 index, uint8
         Line(p[2], p[3], p[4], p[5], index);
     if (edges & kEdge31)
         Line(p[4], p[5], p[0], p[1], index);
+}
+
+void Raster8::StrokeTriangle(BPoint p1, BPoint p2, BPoint p3, uint8 index, uint8 edges) {
+    const float v[6] = {p1.x, p1.y, p2.x, p2.y, p3.x, p3.y};
+    int64 p[6];
+    if ((edges & kAllEdges) != 0 && ToPixels<6>(v, p))
+        TriangleAt(p, index, edges);
+}
+
+void Raster8::StrokeTriangle(const int32* corners, uint8 index, uint8 edges) {
+    if ((edges & kAllEdges) == 0)
+        return;
+    // Below 2^24 every whole number is its own float, so with a whole-pixel
+    // origin a corner's pixel is the corner moved by the origin.
+    constexpr int32 kExact = 1 << 24;
+    bool exact = fWholeOrigin;
+    for (int k = 0; k < 6; ++k)
+        exact &= corners[k] > -kExact && corners[k] < kExact;
+    int64 p[6];
+    if (exact) {
+        for (int k = 0; k < 6; ++k)
+            p[k] = corners[k] + (k % 2 == 0 ? fWholeX : fWholeY);
+    } else {
+        float v[6];
+        for (int k = 0; k < 6; ++k)
+            v[k] = static_cast<float>(corners[k]);
+        if (!ToPixels<6>(v, p))
+            return;
+    }
+    TriangleAt(p, index, edges);
 }
 
 // The line steps one pixel at a time along its major axis (x when |dx| >= |dy|),

@@ -43,6 +43,9 @@ public:
     // The outline p1-p2, p2-p3, p3-p1, or those of its edges that `edges`
     // names: each edge exactly the pixels StrokeLine draws for it.
     void StrokeTriangle(BPoint p1, BPoint p2, BPoint p3, uint8 index, uint8 edges = kAllEdges);
+    // The same with whole-number corners x1, y1, x2, y2, x3, y3, as a projection
+    // gives them: each lands where the nearest float to it would.
+    void StrokeTriangle(const int32* corners, uint8 index, uint8 edges = kAllEdges);
 
     uint8* Bits() const { return fBits; }
     int32 Width() const { return fWidth; }
@@ -60,6 +63,7 @@ private:
         return x >= fClipX0 && x <= fClipX1 && y >= fClipY0 && y <= fClipY1;
     }
     void Plot(int64 x, int64 y, uint8 index);
+    void TriangleAt(const int64* pixels, uint8 index, uint8 edges);
     void Line(int64 x0, int64 y0, int64 x1, int64 y1, uint8 index);
 
     uint8* fBits = nullptr;

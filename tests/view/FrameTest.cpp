@@ -289,7 +289,11 @@ struct EveryEdgePainter {
     uint8 index = ColorMap::kBlack;
     void SetColor(rgb_color color) { index = ColorMap::Default().IndexForColor(color); }
     void Point(float x, float y) { raster.FillRect(BRect(x, y, x, y), index); }
-    void Triangle(BPoint a, BPoint b, BPoint c, uint8) { raster.StrokeTriangle(a, b, c, index); }
+    void Triangle(const Vertex& a, const Vertex& b, const Vertex& c, uint8) {
+        raster.StrokeTriangle(BPoint(static_cast<float>(a.sx), static_cast<float>(a.sy)),
+                              BPoint(static_cast<float>(b.sx), static_cast<float>(b.sy)),
+                              BPoint(static_cast<float>(c.sx), static_cast<float>(c.sy)), index);
+    }
 };
 
 // A closed tube of rings x sides vertices, two faces a quad, so that almost

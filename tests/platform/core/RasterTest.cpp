@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -414,6 +415,52 @@ TEST(RasterTest, ChosenEdgesOfATriangleAreThoseLinesAlone) {
                 }
                 ASSERT_EQ(s.Art(), expected.Art());
                 ASSERT_TRUE(s.PaddingIntact());
+            }
+        }
+    }
+}
+
+TEST(RasterTest, WholeNumberCornersLandWhereTheirFloatsDo) {
+    // Past 2^24 not every whole number is a float: a corner there lands where
+    // the nearest float lands, whatever the origin.
+    std::vector<std::array<int32, 6>> triangles;
+    const int32 values[] = {0,
+                            5,
+                            -3,
+                            (1 << 22) - 1,
+                            1 << 22,
+                            (1 << 24) - 1,
+                            1 << 24,
+                            (1 << 24) + 1,
+                            -(1 << 24) - 3,
+                            464896,
+                            std::numeric_limits<int32>::max(),
+                            std::numeric_limits<int32>::min()};
+    for (const int32 v : values)
+        triangles.push_back({v, 5, 7, v, 12, 9});
+    // As whole numbers these edges leave (0, 0) at a slope just below 1/2, as
+    // floats at exactly 1/2, which rounds away: it shows in their second pixel.
+    triangles.push_back({0, 0, (1 << 24) + 1, 1 << 23, 0, 0});
+    triangles.push_back({0, 0, 1 << 23, (1 << 24) + 1, 0, 0});
+    const BPoint origins[] = {BPoint(0, 0),         BPoint(3, -2),        BPoint(0.5f, 0.25f),
+                              BPoint(-16777206, 0), BPoint(0, -16777206), BPoint(2097152, 0)};
+    for (const auto& c : triangles) {
+        for (const BPoint& origin : origins) {
+            for (const uint8 edges :
+                 {Raster8::kAllEdges, uint8(Raster8::kEdge12 | Raster8::kEdge31)}) {
+                SCOPED_TRACE(testing::Message()
+                             << c[0] << ", " << c[1] << " / " << c[2] << ", " << c[3] << " / "
+                             << c[4] << ", " << c[5] << " at origin " << origin.x << ", "
+                             << origin.y << ", edges " << int(edges));
+                Surface whole(20, 15), floats(20, 15);
+                whole.raster.SetOrigin(origin);
+                floats.raster.SetOrigin(origin);
+                whole.raster.StrokeTriangle(c.data(), 1, edges);
+                auto point = [&](int k) {
+                    return BPoint(static_cast<float>(c[2 * k]), static_cast<float>(c[2 * k + 1]));
+                };
+                floats.raster.StrokeTriangle(point(0), point(1), point(2), 1, edges);
+                ASSERT_EQ(whole.Art(), floats.Art());
             }
         }
     }
