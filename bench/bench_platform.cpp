@@ -8,13 +8,16 @@
 #include <QRect>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/app/Application.h"
 #include "platform/app/Window.h"
 #include "platform/interface/Bitmap.h"
 #include "platform/interface/View.h"
+#include "platform/private/ScreenCopy.h"
 
 namespace {
 
@@ -134,6 +137,165 @@ void BM_PresentBitmap601AllChanged(benchmark::State& state) {
     benchmark::DoNotOptimize(target.constBits());
 }
 BENCHMARK(BM_PresentBitmap601AllChanged)
+    ->ComputeStatistics("min", Fastest)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+
+// Two consecutive frames of a wireframe model filling the largest view, zoomed
+// all the way in: a (2, 3) torus knot as a tube of 120 x 25 vertices and 5000
+// faces, turned one step at the sliders' highest speeds, seen from 344 away and
+// faded from magenta to white along the faces. Lines cross nearly every group
+// of pixels, yet most pixels of a changed group are still black.
+class ZoomedInFrames {
+public:
+    ZoomedInFrames() {
+        const int rings = 120, sides = 25;
+        std::vector<Point3> tube;
+        for (int i = 0; i < rings; i++) {
+            const double t = 2.0 * M_PI * i / rings;
+            const Point3 p = Knot(t), q = Knot(t + 1e-3);
+            // A ring about the curve: two directions across its tangent.
+            const Point3 tangent = Unit({q.x - p.x, q.y - p.y, q.z - p.z});
+            const Point3 n = Unit({tangent.y, -tangent.x, 0.0});
+            const Point3 b = {tangent.y * n.z - tangent.z * n.y, tangent.z * n.x - tangent.x * n.z,
+                              tangent.x * n.y - tangent.y * n.x};
+            for (int j = 0; j < sides; j++) {
+                const double a = 2.0 * M_PI * j / sides, c = 0.45 * std::cos(a),
+                             s = 0.45 * std::sin(a);
+                tube.push_back(
+                    {p.x + c * n.x + s * b.x, p.y + c * n.y + s * b.y, p.z + c * n.z + s * b.z});
+            }
+        }
+        double largest = 0;
+        for (const Point3& v : tube)
+            largest = std::max({largest, std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
+        for (Point3& v : tube)
+            fVertices.push_back({v.x / largest, v.y / largest, v.z / largest});
+        for (int i = 0; i < rings && fFaces.size() < 5000; i++) {
+            for (int j = 0; j < sides && fFaces.size() < 5000; j += 1) {
+                const int a = i * sides + j, b = i * sides + (j + 1) % sides;
+                const int c = (i + 1) % rings * sides + j,
+                          d = (i + 1) % rings * sides + (j + 1) % sides;
+                fFaces.push_back({a, b, c});
+                fFaces.push_back({b, d, c});
+            }
+        }
+    }
+
+    // The frame after `steps` steps, as the bitmap's rows.
+    std::vector<uint8> Frame(int steps) {
+        const double angle = steps * 20 / 400.0;
+        const double cx = std::cos(angle), sx = std::sin(angle);
+        const double cz = std::cos(angle), sz = std::sin(angle);
+        const double cy = std::cos(angle + 90.0), sy = std::sin(angle + 90.0);
+        std::vector<BPoint> at;
+        for (const Point3& v : fVertices) {
+            const double x = v.x * 256, y = v.y * 256, z = v.z * 256;
+            const int y1 = static_cast<int>(y * cy - z * sy),
+                      z1 = static_cast<int>(z * cy + y * sy);
+            const int z2 = static_cast<int>(z1 * cx - x * sx),
+                      x2 = static_cast<int>(x * cx + z1 * sx);
+            const int x3 = static_cast<int>(x2 * cz - y1 * sz),
+                      y3 = static_cast<int>(y1 * cz + x2 * sz);
+            const int depth = 344 + z2 == 0 ? 1 : 344 + z2;
+            at.push_back(BPoint(static_cast<float>(x3 * 1024 / depth + 300),
+                                static_cast<float>(y3 * 1024 / depth + 295)));
+        }
+        fSurface.bitmap.Lock();
+        BView* view = fSurface.view;
+        view->ResizeTo(600, 601);
+        view->SetHighColor(0, 0, 0);
+        view->FillRect(BRect(0, 0, 600, 601));
+        float green = 0;
+        for (const Face& f : fFaces) {
+            view->SetHighColor(255, static_cast<uint8>(green), 255);
+            view->StrokeTriangle(at[f.a], at[f.b], at[f.c]);
+            green += 255.0f / static_cast<float>(fFaces.size());
+        }
+        view->Sync();
+        fSurface.bitmap.Unlock();
+        const auto* bits = static_cast<const uint8*>(fSurface.bitmap.Bits());
+        return std::vector<uint8>(bits, bits + fSurface.bitmap.BitsLength());
+    }
+
+    int32 BytesPerRow() const { return fSurface.bitmap.BytesPerRow(); }
+
+private:
+    struct Point3 {
+        double x, y, z;
+    };
+    struct Face {
+        int a, b, c;
+    };
+    static Point3 Knot(double t) {
+        const double r = 2.0 + std::cos(3.0 * t);
+        return {r * std::cos(2.0 * t), r * std::sin(2.0 * t), std::sin(3.0 * t)};
+    }
+    static Point3 Unit(Point3 v) {
+        const double l = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+        return {v.x / l, v.y / l, v.z / l};
+    }
+
+    Surface fSurface;
+    std::vector<Point3> fVertices;
+    std::vector<Face> fFaces;
+};
+
+// Two frames presented in turn, each into the backing-store image the other
+// was presented into, as a window presents a turning model: the zoomed-in
+// frames above, or two of random indices (every pixel differs); the fastest
+// way this processor has, or the portable one.
+void BM_PresentFramesInTurn601(benchmark::State& state) {
+    const bool random = state.range(0) != 0;
+    const bool portable = state.range(1) != 0;
+    if (!portable && !kvarnel_private::ScreenCopy::WideWayAvailable()) {
+        state.SkipWithError("no AVX-512 VBMI here: the fastest way is the portable one");
+        return;
+    }
+    ZoomedInFrames model;
+    std::vector<uint8> frames[2] = {model.Frame(40), model.Frame(41)};
+    if (random) {
+        std::srand(11);
+        for (std::vector<uint8>& f : frames) {
+            for (uint8& i : f)
+                i = static_cast<uint8>(std::rand());
+        }
+    }
+    const int32 stride = model.BytesPerRow();
+    QImage target(601, 602, QImage::Format_ARGB32_Premultiplied);
+    const QRect all(0, 0, 601, 601);
+    kvarnel_private::ScreenCopy copy(portable ? kvarnel_private::ScreenCopy::Way::kPortable
+                                              : kvarnel_private::ScreenCopy::Way::kFastest);
+    copy.Update(frames[1].data(), 601, 601, stride, target, QPoint(0, 0), all);
+    int next = 0;
+    for (auto _ : state) {
+        copy.Update(frames[next].data(), 601, 601, stride, target, QPoint(0, 0), all);
+        next ^= 1;
+    }
+    benchmark::DoNotOptimize(target.constBits());
+    // How much of the frame changes, and how much of that is lines.
+    int64 groups = 0, changed = 0, lit = 0;
+    for (int y = 0; y < 601; y++) {
+        for (int x = 0; x + 8 <= 601; x += 8) {
+            groups++;
+            const size_t at = static_cast<size_t>(y * stride + x);
+            if (std::memcmp(&frames[0][at], &frames[1][at], 8) == 0)
+                continue;
+            changed++;
+            for (int i = 0; i < 8; i++)
+                lit += frames[0][at + i] != 0;
+        }
+    }
+    state.counters["changed_groups_of_8"] =
+        static_cast<double>(changed) / static_cast<double>(groups);
+    state.counters["lit_in_changed"] = static_cast<double>(lit) / static_cast<double>(changed * 8);
+}
+BENCHMARK(BM_PresentFramesInTurn601)
+    ->ArgNames({"random", "portable"})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
     ->ComputeStatistics("min", Fastest)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();

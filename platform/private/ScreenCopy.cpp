@@ -4,21 +4,60 @@
 
 #include "platform/raster/ColorMap.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define KVARNEL_WIDE_COPY 1
+#endif
+
 namespace kvarnel_private {
 
 namespace {
 
 struct ScreenTable {
     QRgb rgb[ColorMap::kCount];
+    // The same colours as four tables of bytes (blue, green, red, alpha: the
+    // order of a QRgb's bytes in memory), for the wide way.
+    alignas(64) uint8 planes[4][ColorMap::kCount];
     ScreenTable() {
         for (int i = 0; i < ColorMap::kCount; i++) {
             const rgb_color c = ColorMap::Default().ColorForIndex(static_cast<uint8>(i));
             rgb[i] = qRgb(c.red, c.green, c.blue);
+            for (int p = 0; p < 4; p++)
+                planes[p][i] = static_cast<uint8>(rgb[i] >> (8 * p));
         }
     }
 };
 
-constexpr int kGroup = 8;
+const ScreenTable& Table() {
+    static const ScreenTable table;
+    return table;
+}
+
+// The rows of an area to bring up to date: the bitmap's indices, the indices
+// last written (in the bitmap's layout) and the target's pixels.
+struct Rows {
+    const uint8* in;
+    uint8* shown;
+    size_t inStride;  // bytes, for in and shown alike
+    QRgb* out;
+    size_t outStride;  // pixels
+    int width;
+    int height;
+    bool whole;  // the target's content is unknown: write every pixel
+
+    struct Row {
+        const uint8* in;
+        uint8* shown;
+        QRgb* out;
+    };
+    Row At(int y) const {
+        const size_t i = static_cast<size_t>(y) * inStride;
+        return Row{in + i, shown + i, out + static_cast<size_t>(y) * outStride};
+    }
+};
 
 // Spelled out: eight independent look-ups, no loop to count.
 inline void WriteGroup(const uint8* in, const QRgb* table, QRgb* out) {
@@ -32,33 +71,170 @@ inline void WriteGroup(const uint8* in, const QRgb* table, QRgb* out) {
     out[7] = table[in[7]];
 }
 
-// One row where the shown indices are known: only the groups that differ are
-// looked up, each whole, which beats picking out its changed pixels once
-// lines cross most groups (a model zoomed in).
-void UpdateRow(const uint8* in, uint8* shown, int width, const QRgb* table, QRgb* out) {
-    int x = 0;
-    for (; x + kGroup <= width; x += kGroup) {
-        uint64 now, before;
-        std::memcpy(&now, in + x, kGroup);
-        std::memcpy(&before, shown + x, kGroup);
-        if (now == before)
-            continue;
-        std::memcpy(shown + x, &now, kGroup);
-        WriteGroup(in + x, table, out + x);
-    }
-    for (; x < width; x++) {
-        if (shown[x] != in[x]) {
-            shown[x] = in[x];
-            out[x] = table[in[x]];
-        }
+// What is left of a row after its groups: fewer than eight pixels, written
+// whether they changed or not (the same colour again where they did not),
+// which is cheaper than a guess per pixel.
+inline void WriteTail(const uint8* in, uint8* shown, int count, const QRgb* table, QRgb* out) {
+    for (int x = 0; x < count; x++) {
+        shown[x] = in[x];
+        out[x] = table[in[x]];
     }
 }
 
+// Groups of eight compared at once; a group that differs is looked up whole,
+// which beats picking out its changed pixels once lines cross most groups (a
+// model zoomed in).
+int UpdateGroupsOf8(const uint8* in, uint8* shown, int width, bool whole, const QRgb* table,
+                    QRgb* out) {
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        uint64 now, before;
+        std::memcpy(&now, in + x, 8);
+        std::memcpy(&before, shown + x, 8);
+        if (now == before && !whole)
+            continue;
+        std::memcpy(shown + x, &now, 8);
+        WriteGroup(in + x, table, out + x);
+    }
+    return x;
+}
+
+#if defined(__SSE2__)
+// Four pixels from four indices (the low bytes of `quad`, first pixel lowest),
+// put together and stored at once, which measures faster than a store per
+// pixel.
+inline __m128i LookUp4(uint32 quad, const QRgb* table) {
+    const __m128i a = _mm_cvtsi32_si128(static_cast<int>(table[quad & 0xff]));
+    const __m128i b = _mm_cvtsi32_si128(static_cast<int>(table[(quad >> 8) & 0xff]));
+    const __m128i c = _mm_cvtsi32_si128(static_cast<int>(table[(quad >> 16) & 0xff]));
+    const __m128i d = _mm_cvtsi32_si128(static_cast<int>(table[quad >> 24]));
+    return _mm_unpacklo_epi64(_mm_unpacklo_epi32(a, b), _mm_unpacklo_epi32(c, d));
+}
+
+// Groups of sixteen, compared in one instruction; the indices of a changed
+// group are taken from the register they were compared in.
+void UpdateRows(const Rows& r) {
+    const QRgb* table = Table().rgb;
+    for (int y = 0; y < r.height; y++) {
+        const auto [in, shown, out] = r.At(y);
+        int x = 0;
+        for (; x + 16 <= r.width; x += 16) {
+            __m128i now = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
+            const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(shown + x));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(now, before)) == 0xffff && !r.whole)
+                continue;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(shown + x), now);
+            for (int q = 0; q < 16; q += 4) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x + q),
+                                 LookUp4(static_cast<uint32>(_mm_cvtsi128_si32(now)), table));
+                now = _mm_srli_si128(now, 4);
+            }
+        }
+        x += UpdateGroupsOf8(in + x, shown + x, r.width - x, r.whole, table, out + x);
+        WriteTail(in + x, shown + x, r.width - x, table, out + x);
+    }
+}
+#else
+void UpdateRows(const Rows& r) {
+    const QRgb* table = Table().rgb;
+    for (int y = 0; y < r.height; y++) {
+        const auto [in, shown, out] = r.At(y);
+        const int x = UpdateGroupsOf8(in, shown, r.width, r.whole, table, out);
+        WriteTail(in + x, shown + x, r.width - x, table, out + x);
+    }
+}
+#endif
+
+#if defined(KVARNEL_WIDE_COPY)
+#define KVARNEL_WIDE_TARGET __attribute__((target("avx512f,avx512bw,avx512vbmi")))
+
+bool HasWideWay() {
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("avx512vbmi");
+}
+
+// One byte of each of 64 pixels' colours: the byte table is four registers of
+// 64, and a byte permute picks from two of them by the index's low seven bits.
+KVARNEL_WIDE_TARGET inline __m512i LookUpPlane(const __m512i* plane, __m512i index,
+                                               __mmask64 upper) {
+    const __m512i low = _mm512_permutex2var_epi8(plane[0], index, plane[1]);
+    const __m512i high = _mm512_permutex2var_epi8(plane[2], index, plane[3]);
+    return _mm512_mask_blend_epi8(upper, low, high);
+}
+
+// Groups of 64 pixels, each looked up in a few instructions: the indices are
+// first reordered so that interleaving the four byte planes (which works
+// within 16-byte lanes) leaves the pixels in order. Only the pixels that
+// changed are stored, and a row's end is masked, so no pixel outside the area
+// is touched.
+KVARNEL_WIDE_TARGET void UpdateRowsWide(const Rows& r) {
+    const ScreenTable& t = Table();
+    __m512i planes[4][4];
+    for (int p = 0; p < 4; p++) {
+        for (int q = 0; q < 4; q++)
+            planes[p][q] = _mm512_load_si512(t.planes[p] + 64 * q);
+    }
+    // Byte 16 L + 4 k + j of the reordered indices is pixel 16 k + 4 L + j.
+    alignas(64) uint8 order[64];
+    for (int lane = 0; lane < 4; lane++) {
+        for (int k = 0; k < 4; k++) {
+            for (int j = 0; j < 4; j++)
+                order[16 * lane + 4 * k + j] = static_cast<uint8>(16 * k + 4 * lane + j);
+        }
+    }
+    const __m512i reorder = _mm512_load_si512(order);
+    for (int y = 0; y < r.height; y++) {
+        const auto [in, shown, out] = r.At(y);
+        for (int x = 0; x < r.width; x += 64) {
+            const int count = r.width - x < 64 ? r.width - x : 64;
+            const __mmask64 inside = count == 64 ? ~0ull : (1ull << count) - 1;
+            const __m512i now = _mm512_maskz_loadu_epi8(inside, in + x);
+            const __m512i before = _mm512_maskz_loadu_epi8(inside, shown + x);
+            const __mmask64 changed = r.whole ? inside : _mm512_cmpneq_epi8_mask(now, before);
+            if (changed == 0)
+                continue;
+            _mm512_mask_storeu_epi8(shown + x, inside, now);
+            const __m512i index = _mm512_maskz_permutexvar_epi8(~0ull, reorder, now);
+            const __mmask64 upper = _mm512_movepi8_mask(index);
+            const __m512i b = LookUpPlane(planes[0], index, upper);
+            const __m512i g = LookUpPlane(planes[1], index, upper);
+            const __m512i red = LookUpPlane(planes[2], index, upper);
+            const __m512i a = LookUpPlane(planes[3], index, upper);
+            const __m512i bgLow = _mm512_unpacklo_epi8(b, g), bgHigh = _mm512_unpackhi_epi8(b, g);
+            const __m512i raLow = _mm512_unpacklo_epi8(red, a),
+                          raHigh = _mm512_unpackhi_epi8(red, a);
+            QRgb* o = out + x;
+            _mm512_mask_storeu_epi32(o, static_cast<__mmask16>(changed),
+                                     _mm512_unpacklo_epi16(bgLow, raLow));
+            _mm512_mask_storeu_epi32(o + 16, static_cast<__mmask16>(changed >> 16),
+                                     _mm512_unpackhi_epi16(bgLow, raLow));
+            _mm512_mask_storeu_epi32(o + 32, static_cast<__mmask16>(changed >> 32),
+                                     _mm512_unpacklo_epi16(bgHigh, raHigh));
+            _mm512_mask_storeu_epi32(o + 48, static_cast<__mmask16>(changed >> 48),
+                                     _mm512_unpackhi_epi16(bgHigh, raHigh));
+        }
+    }
+}
+#else
+bool HasWideWay() {
+    return false;
+}
+void UpdateRowsWide(const Rows& r) {
+    UpdateRows(r);
+}
+#endif
+
 }  // namespace
 
+ScreenCopy::ScreenCopy(Way way) : fWide(way == Way::kFastest && WideWayAvailable()) {}
+
+bool ScreenCopy::WideWayAvailable() {
+    static const bool available = HasWideWay();
+    return available;
+}
+
 const QRgb* ScreenCopy::Colors() {
-    static const ScreenTable table;
-    return table.rgb;
+    return Table().rgb;
 }
 
 void ScreenCopy::Update(const uint8* pixels, int32 width, int32 height, int32 bytesPerRow,
@@ -76,22 +252,21 @@ void ScreenCopy::Update(const uint8* pixels, int32 width, int32 height, int32 by
         fShown.assign(size, 0);
     }
     const bool known = fKnown.contains(r);
-    const QRgb* table = Colors();
-    const int left = r.left();
-    const int w = r.width();
-    for (int y = r.top(); y <= r.bottom(); y++) {
-        const size_t row = static_cast<size_t>(y) * static_cast<size_t>(bytesPerRow) + left;
-        const uint8* in = pixels + row;
-        uint8* shown = fShown.data() + row;
-        QRgb* out = reinterpret_cast<QRgb*>(bits + (origin.y() + y) * stride) + origin.x() + left;
-        if (known) {
-            UpdateRow(in, shown, w, table, out);
-        } else {
-            for (int x = 0; x < w; x++)
-                out[x] = table[in[x]];
-            std::memcpy(shown, in, static_cast<size_t>(w));
-        }
-    }
+    const size_t first = static_cast<size_t>(r.top()) * static_cast<size_t>(bytesPerRow) +
+                         static_cast<size_t>(r.left());
+    const Rows rows{
+        pixels + first,
+        fShown.data() + first,
+        static_cast<size_t>(bytesPerRow),
+        reinterpret_cast<QRgb*>(bits + (origin.y() + r.top()) * stride) + origin.x() + r.left(),
+        static_cast<size_t>(stride) / sizeof(QRgb),
+        r.width(),
+        r.height(),
+        !known};
+    if (fWide)
+        UpdateRowsWide(rows);
+    else
+        UpdateRows(rows);
     if (!known)
         fKnown = r;
 }
