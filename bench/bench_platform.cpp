@@ -262,7 +262,10 @@ void BM_PresentFramesInTurn601(benchmark::State& state) {
         }
     }
     const int32 stride = model.BytesPerRow();
+    // Filled by Qt, as a backing store is: what Qt's own code leaves in the
+    // vector registers is part of the cost.
     QImage target(601, 602, QImage::Format_ARGB32_Premultiplied);
+    target.fill(Qt::black);
     const QRect all(0, 0, 601, 601);
     kvarnel_private::ScreenCopy copy(portable ? kvarnel_private::ScreenCopy::Way::kPortable
                                               : kvarnel_private::ScreenCopy::Way::kFastest);

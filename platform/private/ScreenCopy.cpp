@@ -112,8 +112,11 @@ inline __m128i LookUp4(uint32 quad, const QRgb* table) {
 }
 
 // Groups of sixteen, compared in one instruction; the indices of a changed
-// group are taken from the register they were compared in.
-void UpdateRows(const Rows& r) {
+// group are taken from the register they were compared in. Also built with
+// the AVX encoding of the same instructions, used where the processor has it:
+// after Qt's own AVX code (QImage::fill, for one) the plain SSE2 encoding ran
+// three times slower.
+__attribute__((target_clones("avx", "default"))) void UpdateRows(const Rows& r) {
     const QRgb* table = Table().rgb;
     for (int y = 0; y < r.height; y++) {
         const auto [in, shown, out] = r.At(y);
