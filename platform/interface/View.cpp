@@ -55,6 +55,11 @@ protected:
         const QRect r = event->rect();
         const BRect update(static_cast<float>(r.left()), static_cast<float>(r.top()),
                            static_cast<float>(r.right()), static_cast<float>(r.bottom()));
+        // Moved to a screen of another density: Qt's way from the next paint on.
+        if (surface != nullptr && devicePixelRatioF() != 1.0) {
+            DropOwnSurface();
+            return;
+        }
         QPoint offset;
         // A grab or render() paints into a device of its own, the Qt way.
         if (surface != nullptr && redirected(&offset) == nullptr) {

@@ -81,6 +81,10 @@ std::unique_ptr<X11Surface> X11Surface::Create(QWidget* widget) {
     if (shm == nullptr || !shm->present)
         return nullptr;
     // Only this widget gets a window of its own, not its parents.
+    // Scaled for a high-density screen, the window has more pixels than the
+    // widget; Qt's backing store scales, this picture would not.
+    if (widget->devicePixelRatioF() != 1.0)
+        return nullptr;
     widget->setAttribute(Qt::WA_DontCreateNativeAncestors);
     widget->setAttribute(Qt::WA_NativeWindow);
     const auto window = static_cast<xcb_window_t>(widget->winId());

@@ -52,6 +52,21 @@ void ShowAndWait(BWindow* window) {
     ASSERT_TRUE(handle != nullptr && handle->isExposed()) << "the window was never shown";
 }
 
+// An image with one pixel per logical pixel: on a scaled screen every pixel
+// of the view is drawn as a block, one of which is taken.
+QImage Logical(const QImage& image, QSize size) {
+    return image.size() == size ? image
+                                : image.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+}
+
+// What the window shows at (x, y), w by h logical pixels.
+QImage GrabWindow(BWindow* window, int x, int y, int w, int h) {
+    return Logical(QGuiApplication::primaryScreen()
+                       ->grabWindow(window->Widget()->winId(), x, y, w, h)
+                       .toImage(),
+                   QSize(w, h));
+}
+
 // Whether the view paints past Qt's backing store: only on X11, and only while
 // nothing but its own Draw paints it.
 void ExpectOwnSurface(BView* view, bool alone) {
@@ -150,9 +165,7 @@ TEST_F(ViewOnScreenTest, BitmapOnScreenFollowsEveryFrame) {
         }
         ProcessEvents();
         view->Widget()->repaint();
-        const QImage shown = QGuiApplication::primaryScreen()
-                                 ->grabWindow(window->Widget()->winId(), 10, 10, 40, 30)
-                                 .toImage();
+        const QImage shown = GrabWindow(window, 10, 10, 40, 30);
         ASSERT_EQ(shown.size(), QSize(40, 30));
         const bool childShown = std::string(step.what) == "child over the view";
         ExpectOwnSurface(view, !childShown);
@@ -201,7 +214,7 @@ TEST_F(ViewOnScreenTest, AGrabAndAMoveToAnotherWindowShowTheBitmap) {
     first->AddChild(view);
     ShowAndWait(first);
     ExpectOwnSurface(view, true);
-    EXPECT_TRUE(ShowsBitmap(view->Widget()->grab().toImage(), bitmap));
+    EXPECT_TRUE(ShowsBitmap(Logical(view->Widget()->grab().toImage(), QSize(40, 30)), bitmap));
 
     first->Lock();
     view->RemoveSelf();
@@ -213,11 +226,8 @@ TEST_F(ViewOnScreenTest, AGrabAndAMoveToAnotherWindowShowTheBitmap) {
     ShowAndWait(second);
     view->Widget()->repaint();
     ExpectOwnSurface(view, true);
-    EXPECT_TRUE(ShowsBitmap(QGuiApplication::primaryScreen()
-                                ->grabWindow(second->Widget()->winId(), 10, 10, 40, 30)
-                                .toImage(),
-                            bitmap));
-    EXPECT_TRUE(ShowsBitmap(view->Widget()->grab().toImage(), bitmap));
+    EXPECT_TRUE(ShowsBitmap(GrabWindow(second, 10, 10, 40, 30), bitmap));
+    EXPECT_TRUE(ShowsBitmap(Logical(view->Widget()->grab().toImage(), QSize(40, 30)), bitmap));
 
     // Grown to the bitmap's whole size: a larger picture, all of it shown.
     second->Lock();
@@ -226,10 +236,7 @@ TEST_F(ViewOnScreenTest, AGrabAndAMoveToAnotherWindowShowTheBitmap) {
     ProcessEvents();
     view->Widget()->repaint();
     ExpectOwnSurface(view, true);
-    EXPECT_TRUE(ShowsBitmap(QGuiApplication::primaryScreen()
-                                ->grabWindow(second->Widget()->winId(), 10, 10, 44, 34)
-                                .toImage(),
-                            bitmap));
+    EXPECT_TRUE(ShowsBitmap(GrabWindow(second, 10, 10, 44, 34), bitmap));
     second->Lock();
     second->Quit();
 }

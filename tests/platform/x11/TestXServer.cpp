@@ -2,7 +2,8 @@
 // a free display, runs the tests against it on Qt's xcb platform, and stops it.
 // With --x-over-tcp the server is reached over TCP, as one on another machine
 // would be, where memory cannot be shared with it; with --no-mitshm shared
-// memory is turned off the way it is for Qt.
+// memory is turned off the way it is for Qt; with --scale-2 Qt scales the
+// windows twice for a high-density screen.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -76,10 +77,12 @@ int main(int argc, char** argv) {
     bool listing = false;
     bool tcp = false;
     bool noShm = false;
+    bool scaled = false;
     for (int i = 1; i < argc; i++) {
         listing = listing || std::strcmp(argv[i], "--gtest_list_tests") == 0;
         tcp = tcp || std::strcmp(argv[i], "--x-over-tcp") == 0;
         noShm = noShm || std::strcmp(argv[i], "--no-mitshm") == 0;
+        scaled = scaled || std::strcmp(argv[i], "--scale-2") == 0;
     }
     ::testing::InitGoogleTest(&argc, argv);
     if (listing)
@@ -90,7 +93,9 @@ int main(int argc, char** argv) {
     setenv("DISPLAY", ((tcp ? "127.0.0.1:" : ":") + std::to_string(display)).c_str(), 1);
     if (noShm)
         setenv("QT_XCB_NO_MITSHM", "1", 1);
-    kvarnel_testing::gOwnSurfaceExpected = !tcp && !noShm;
+    if (scaled)
+        setenv("QT_SCALE_FACTOR", "2", 1);
+    kvarnel_testing::gOwnSurfaceExpected = !tcp && !noShm && !scaled;
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     // The kit's own look, whatever the desktop running the tests has set.
     setenv("QT_QPA_PLATFORMTHEME", "", 1);
