@@ -283,25 +283,30 @@ void Raster8::StrokeLine(BPoint from, BPoint to, uint8 index) {
 
 // The triangle's corners as surface pixels.
 [[gnu::always_inline]] inline void Raster8::TriangleAt(const int64* p, uint8 index, uint8 edges) {
-    if (fShortLines && Inside(p[0], p[1]) && Inside(p[2], p[3]) && Inside(p[4], p[5])) {
+    const bool in0 = fShortLines && Inside(p[0], p[1]);
+    const bool in1 = fShortLines && Inside(p[2], p[3]);
+    const bool in2 = fShortLines && Inside(p[4], p[5]);
+    if (in0 && in1 && in2) {
         if ((edges & kAllEdges) == kAllEdges) {
             TriangleInside(fBits, fBytesPerRow, p, index);
             return;
         }
-        if (edges & kEdge12)
-            LineInside(fBits, fBytesPerRow, p[0], p[1], p[2], p[3], index);
-        if (edges & kEdge23)
-            LineInside(fBits, fBytesPerRow, p[2], p[3], p[4], p[5], index);
-        if (edges & kEdge31)
-            LineInside(fBits, fBytesPerRow, p[4], p[5], p[0], p[1], index);
-        return;
+    } else if (std::max({p[0], p[2], p[4]}) < fClipX0 || std::min({p[0], p[2], p[4]}) > fClipX1 ||
+               std::max({p[1], p[3], p[5]}) < fClipY0 || std::min({p[1], p[3], p[5]}) > fClipY1) {
+        return;  // it misses the clip, as many do in a view zoomed in
     }
-    if (edges & kEdge12)
-        Line(p[0], p[1], p[2], p[3], index);
-    if (edges & kEdge23)
-        Line(p[2], p[3], p[4], p[5], index);
-    if (edges & kEdge31)
-        Line(p[4], p[5], p[0], p[1], index);
+    // An edge with both ends inside needs no clipping, even when its triangle does.
+    const auto edge = [&](uint8 bit, int from, int to, bool inside) {
+        if ((edges & bit) == 0)
+            return;
+        if (inside)
+            LineInside(fBits, fBytesPerRow, p[from], p[from + 1], p[to], p[to + 1], index);
+        else
+            Line(p[from], p[from + 1], p[to], p[to + 1], index);
+    };
+    edge(kEdge12, 0, 2, in0 && in1);
+    edge(kEdge23, 2, 4, in1 && in2);
+    edge(kEdge31, 4, 0, in2 && in0);
 }
 
 void Raster8::StrokeTriangle(BPoint p1, BPoint p2, BPoint p3, uint8 index, uint8 edges) {

@@ -386,6 +386,12 @@ TEST(RasterTest, ChosenEdgesOfATriangleAreThoseLinesAlone) {
         {"along the clip's edges", {BPoint(3, 2), BPoint(16, 2), BPoint(3, 12)}},
         {"just outside the clip", {BPoint(2, 1), BPoint(17, 1), BPoint(17, 13)}},
         {"crossing the surface", {BPoint(-5, 3), BPoint(30, 4), BPoint(10, 40)}},
+        {"one corner inside the clip", {BPoint(8, 6), BPoint(-30, 4), BPoint(12, 40)}},
+        {"wholly outside", {BPoint(-9, -9), BPoint(-2, -5), BPoint(-5, -1)}},
+        {"left of the clip", {BPoint(0, 0), BPoint(2, 10), BPoint(1, 5)}},
+        {"reaching the clip's left column", {BPoint(0, 0), BPoint(3, 10), BPoint(1, 5)}},
+        {"reaching the clip's bottom row", {BPoint(2, 20), BPoint(9, 12), BPoint(15, 18)}},
+        {"below the clip", {BPoint(2, 20), BPoint(9, 13), BPoint(15, 18)}},
         {"corners far away", {BPoint(-kFar, 5), BPoint(kFar, 6), BPoint(10, 7)}},
     };
     // Two edges in every octant, one step apart and at the octant's diagonal.
