@@ -296,7 +296,8 @@ void Raster8::StrokeLine(BPoint from, BPoint to, uint8 index) {
         return;  // it misses the clip, as many do in a view zoomed in
     }
     // An edge with both ends inside needs no clipping, even when its triangle does.
-    const auto edge = [&](uint8 bit, int from, int to, bool inside) {
+    // Inlined by hand: the program's -O2 build would call it.
+    const auto edge = [&](uint8 bit, int from, int to, bool inside) __attribute__((always_inline)) {
         if ((edges & bit) == 0)
             return;
         if (inside)
