@@ -323,11 +323,14 @@ void Raster8::StrokeTriangle(const int32* corners, uint8 index, uint8 edges) {
     // Below 2^24 every whole number is its own float, so with a whole-pixel
     // origin a corner's pixel is the corner moved by the origin.
     constexpr int32 kExact = 1 << 24;
+    // Unrolled by hand, as -O2 would loop and keep the pixels in memory.
     bool exact = fWholeOrigin;
+#pragma GCC unroll 6
     for (int k = 0; k < 6; ++k)
         exact &= corners[k] > -kExact && corners[k] < kExact;
     int64 p[6];
     if (exact) {
+#pragma GCC unroll 6
         for (int k = 0; k < 6; ++k)
             p[k] = corners[k] + (k % 2 == 0 ? fWholeX : fWholeY);
     } else {
