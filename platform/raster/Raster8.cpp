@@ -310,6 +310,14 @@ void Raster8::StrokeLine(BPoint from, BPoint to, uint8 index) {
     edge(kEdge31, 4, 0, in2 && in0);
 }
 
+// The whole outline on its own, so that the edge choices fold away.
+void Raster8::StrokeTriangle(BPoint p1, BPoint p2, BPoint p3, uint8 index) {
+    const float v[6] = {p1.x, p1.y, p2.x, p2.y, p3.x, p3.y};
+    int64 p[6];
+    if (ToPixels<6>(v, p))
+        TriangleAt(p, index, kAllEdges);
+}
+
 void Raster8::StrokeTriangle(BPoint p1, BPoint p2, BPoint p3, uint8 index, uint8 edges) {
     const float v[6] = {p1.x, p1.y, p2.x, p2.y, p3.x, p3.y};
     int64 p[6];

@@ -42,7 +42,8 @@ public:
     static constexpr uint8 kAllEdges = kEdge12 | kEdge23 | kEdge31;
     // The outline p1-p2, p2-p3, p3-p1, or those of its edges that `edges`
     // names: each edge exactly the pixels StrokeLine draws for it.
-    void StrokeTriangle(BPoint p1, BPoint p2, BPoint p3, uint8 index, uint8 edges = kAllEdges);
+    void StrokeTriangle(BPoint p1, BPoint p2, BPoint p3, uint8 index);
+    void StrokeTriangle(BPoint p1, BPoint p2, BPoint p3, uint8 index, uint8 edges);
     // The same with whole-number corners x1, y1, x2, y2, x3, y3, as a projection
     // gives them: each lands where the nearest float to it would.
     void StrokeTriangle(const int32* corners, uint8 index, uint8 edges = kAllEdges);
