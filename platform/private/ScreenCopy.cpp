@@ -18,14 +18,14 @@ namespace {
 
 struct ScreenTable {
     QRgb rgb[ColorMap::kCount];
-    // The same colours as four tables of bytes (blue, green, red, alpha: the
-    // order of a QRgb's bytes in memory), for the wide way.
-    alignas(64) uint8 planes[4][ColorMap::kCount];
+    // The same colours as three tables of bytes (blue, green, red: the order
+    // of a QRgb's bytes in memory, before its alpha), for the wide way.
+    alignas(64) uint8 planes[3][ColorMap::kCount];
     ScreenTable() {
         for (int i = 0; i < ColorMap::kCount; i++) {
             const rgb_color c = ColorMap::Default().ColorForIndex(static_cast<uint8>(i));
             rgb[i] = qRgb(c.red, c.green, c.blue);
-            for (int p = 0; p < 4; p++)
+            for (int p = 0; p < 3; p++)
                 planes[p][i] = static_cast<uint8>(rgb[i] >> (8 * p));
         }
     }
@@ -152,6 +152,7 @@ void UpdateRows(const Rows& r) {
 #define KVARNEL_WIDE_TARGET __attribute__((target("avx512f,avx512bw,avx512vbmi")))
 
 bool HasWideWay() {
+    __builtin_cpu_init();  // may run before the constructor that fills in what it reads
     return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
            __builtin_cpu_supports("avx512vbmi");
 }
@@ -166,14 +167,15 @@ KVARNEL_WIDE_TARGET inline __m512i LookUpPlane(const __m512i* plane, __m512i ind
 }
 
 // Groups of 64 pixels, each looked up in a few instructions: the indices are
-// first reordered so that interleaving the four byte planes (which works
-// within 16-byte lanes) leaves the pixels in order. Only the pixels that
+// first reordered so that interleaving the byte planes (which works within
+// 16-byte lanes) leaves the pixels in order; every colour is opaque, so the
+// alpha bytes need no look-up. Only the pixels that
 // changed are stored, and a row's end is masked, so no pixel outside the area
 // is touched.
 KVARNEL_WIDE_TARGET void UpdateRowsWide(const Rows& r) {
     const ScreenTable& t = Table();
-    __m512i planes[4][4];
-    for (int p = 0; p < 4; p++) {
+    __m512i planes[3][4];
+    for (int p = 0; p < 3; p++) {
         for (int q = 0; q < 4; q++)
             planes[p][q] = _mm512_load_si512(t.planes[p] + 64 * q);
     }
@@ -186,6 +188,7 @@ KVARNEL_WIDE_TARGET void UpdateRowsWide(const Rows& r) {
         }
     }
     const __m512i reorder = _mm512_load_si512(order);
+    const __m512i opaque = _mm512_set1_epi8(static_cast<char>(0xff));
     for (int y = 0; y < r.height; y++) {
         const auto [in, shown, out] = r.At(y);
         for (int x = 0; x < r.width; x += 64) {
@@ -202,10 +205,9 @@ KVARNEL_WIDE_TARGET void UpdateRowsWide(const Rows& r) {
             const __m512i b = LookUpPlane(planes[0], index, upper);
             const __m512i g = LookUpPlane(planes[1], index, upper);
             const __m512i red = LookUpPlane(planes[2], index, upper);
-            const __m512i a = LookUpPlane(planes[3], index, upper);
             const __m512i bgLow = _mm512_unpacklo_epi8(b, g), bgHigh = _mm512_unpackhi_epi8(b, g);
-            const __m512i raLow = _mm512_unpacklo_epi8(red, a),
-                          raHigh = _mm512_unpackhi_epi8(red, a);
+            const __m512i raLow = _mm512_unpacklo_epi8(red, opaque),
+                          raHigh = _mm512_unpackhi_epi8(red, opaque);
             QRgb* o = out + x;
             _mm512_mask_storeu_epi32(o, static_cast<__mmask16>(changed),
                                      _mm512_unpacklo_epi16(bgLow, raLow));
