@@ -166,18 +166,43 @@ KVARNEL_WIDE_TARGET inline __m512i LookUpPlane(const __m512i* plane, __m512i ind
     return _mm512_mask_blend_epi8(upper, low, high);
 }
 
-// Groups of 64 pixels, each looked up in a few instructions: the indices are
-// first reordered so that interleaving the byte planes (which works within
-// 16-byte lanes) leaves the pixels in order; every colour is opaque, so the
-// alpha bytes need no look-up. Only the pixels that
-// changed are stored, and a row's end is masked, so no pixel outside the area
-// is touched.
-KVARNEL_WIDE_TARGET void UpdateRowsWide(const Rows& r) {
-    const ScreenTable& t = Table();
+// The colour table as the wide way uses it, in registers.
+struct WideTable {
     __m512i planes[3][4];
+    __m512i reorder;
+    __m512i opaque;
+};
+
+// 64 pixels' colours from their indices, in four registers of 16 pixels. The
+// indices are first reordered so that interleaving the byte planes (which
+// works within 16-byte lanes) leaves the pixels in order; every colour is
+// opaque, so the alpha bytes need no look-up.
+KVARNEL_WIDE_TARGET inline void LookUp64(const WideTable& t, __m512i indices, __m512i pixels[4]) {
+    const __m512i index = _mm512_maskz_permutexvar_epi8(~0ull, t.reorder, indices);
+    const __mmask64 upper = _mm512_movepi8_mask(index);
+    const __m512i b = LookUpPlane(t.planes[0], index, upper);
+    const __m512i g = LookUpPlane(t.planes[1], index, upper);
+    const __m512i red = LookUpPlane(t.planes[2], index, upper);
+    const __m512i bgLow = _mm512_unpacklo_epi8(b, g), bgHigh = _mm512_unpackhi_epi8(b, g);
+    const __m512i raLow = _mm512_unpacklo_epi8(red, t.opaque);
+    const __m512i raHigh = _mm512_unpackhi_epi8(red, t.opaque);
+    pixels[0] = _mm512_unpacklo_epi16(bgLow, raLow);
+    pixels[1] = _mm512_unpackhi_epi16(bgLow, raLow);
+    pixels[2] = _mm512_unpacklo_epi16(bgHigh, raHigh);
+    pixels[3] = _mm512_unpackhi_epi16(bgHigh, raHigh);
+}
+
+// Groups of 64 pixels, each looked up in a few instructions and written whole
+// when any of them changed. Only a row's end is masked, so no pixel outside
+// the area is touched: masked loads and stores elsewhere made the running
+// program's presenting cost half as much again (the bitmap drawn and the
+// target read on other cores).
+KVARNEL_WIDE_TARGET void UpdateRowsWide(const Rows& r) {
+    const ScreenTable& table = Table();
+    WideTable t;
     for (int p = 0; p < 3; p++) {
         for (int q = 0; q < 4; q++)
-            planes[p][q] = _mm512_load_si512(t.planes[p] + 64 * q);
+            t.planes[p][q] = _mm512_load_si512(table.planes[p] + 64 * q);
     }
     // Byte 16 L + 4 k + j of the reordered indices is pixel 16 k + 4 L + j.
     alignas(64) uint8 order[64];
@@ -187,36 +212,34 @@ KVARNEL_WIDE_TARGET void UpdateRowsWide(const Rows& r) {
                 order[16 * lane + 4 * k + j] = static_cast<uint8>(16 * k + 4 * lane + j);
         }
     }
-    const __m512i reorder = _mm512_load_si512(order);
-    const __m512i opaque = _mm512_set1_epi8(static_cast<char>(0xff));
+    t.reorder = _mm512_load_si512(order);
+    t.opaque = _mm512_set1_epi8(static_cast<char>(0xff));
+    __m512i pixels[4];
     for (int y = 0; y < r.height; y++) {
         const auto [in, shown, out] = r.At(y);
-        for (int x = 0; x < r.width; x += 64) {
-            const int count = r.width - x < 64 ? r.width - x : 64;
-            const __mmask64 inside = count == 64 ? ~0ull : (1ull << count) - 1;
-            const __m512i now = _mm512_maskz_loadu_epi8(inside, in + x);
-            const __m512i before = _mm512_maskz_loadu_epi8(inside, shown + x);
-            const __mmask64 changed = r.whole ? inside : _mm512_cmpneq_epi8_mask(now, before);
-            if (changed == 0)
+        int x = 0;
+        for (; x + 64 <= r.width; x += 64) {
+            const __m512i now = _mm512_loadu_si512(in + x);
+            const __m512i before = _mm512_loadu_si512(shown + x);
+            if (!r.whole && _mm512_cmpneq_epi8_mask(now, before) == 0)
                 continue;
-            _mm512_mask_storeu_epi8(shown + x, inside, now);
-            const __m512i index = _mm512_maskz_permutexvar_epi8(~0ull, reorder, now);
-            const __mmask64 upper = _mm512_movepi8_mask(index);
-            const __m512i b = LookUpPlane(planes[0], index, upper);
-            const __m512i g = LookUpPlane(planes[1], index, upper);
-            const __m512i red = LookUpPlane(planes[2], index, upper);
-            const __m512i bgLow = _mm512_unpacklo_epi8(b, g), bgHigh = _mm512_unpackhi_epi8(b, g);
-            const __m512i raLow = _mm512_unpacklo_epi8(red, opaque),
-                          raHigh = _mm512_unpackhi_epi8(red, opaque);
-            QRgb* o = out + x;
-            _mm512_mask_storeu_epi32(o, static_cast<__mmask16>(changed),
-                                     _mm512_unpacklo_epi16(bgLow, raLow));
-            _mm512_mask_storeu_epi32(o + 16, static_cast<__mmask16>(changed >> 16),
-                                     _mm512_unpackhi_epi16(bgLow, raLow));
-            _mm512_mask_storeu_epi32(o + 32, static_cast<__mmask16>(changed >> 32),
-                                     _mm512_unpacklo_epi16(bgHigh, raHigh));
-            _mm512_mask_storeu_epi32(o + 48, static_cast<__mmask16>(changed >> 48),
-                                     _mm512_unpackhi_epi16(bgHigh, raHigh));
+            _mm512_storeu_si512(shown + x, now);
+            LookUp64(t, now, pixels);
+            for (int k = 0; k < 4; k++)
+                _mm512_storeu_si512(out + x + 16 * k, pixels[k]);
+        }
+        if (x == r.width)
+            continue;
+        const __mmask64 inside = (1ull << (r.width - x)) - 1;
+        const __m512i now = _mm512_maskz_loadu_epi8(inside, in + x);
+        const __m512i before = _mm512_maskz_loadu_epi8(inside, shown + x);
+        if (!r.whole && _mm512_cmpneq_epi8_mask(now, before) == 0)
+            continue;
+        _mm512_mask_storeu_epi8(shown + x, inside, now);
+        LookUp64(t, now, pixels);
+        for (int k = 0; k < 4; k++) {
+            _mm512_mask_storeu_epi32(out + x + 16 * k, static_cast<__mmask16>(inside >> (16 * k)),
+                                     pixels[k]);
         }
     }
 }
