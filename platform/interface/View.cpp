@@ -45,7 +45,6 @@ public:
         setAttribute(Qt::WA_PaintOnScreen, false);
         update();
     }
-    bool HasOwnSurface() const { return surface != nullptr; }
 
 protected:
     QPaintEngine* paintEngine() const override {

@@ -80,11 +80,11 @@ std::unique_ptr<X11Surface> X11Surface::Create(QWidget* widget) {
     const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c, &xcb_shm_id);
     if (shm == nullptr || !shm->present)
         return nullptr;
-    // Only this widget gets a window of its own, not its parents.
     // Scaled for a high-density screen, the window has more pixels than the
     // widget; Qt's backing store scales, this picture would not.
     if (widget->devicePixelRatioF() != 1.0)
         return nullptr;
+    // Only this widget gets a window of its own, not its parents.
     widget->setAttribute(Qt::WA_DontCreateNativeAncestors);
     widget->setAttribute(Qt::WA_NativeWindow);
     const auto window = static_cast<xcb_window_t>(widget->winId());
@@ -124,14 +124,11 @@ void X11Surface::WaitForServer() {
     if (!n.waiting)
         return;
     n.waiting = false;
-    void* reply = nullptr;
     xcb_generic_error_t* error = nullptr;
     // Requests are done in order: the reply means the put before it was read.
-    if (xcb_poll_for_reply(n.connection, n.pending, &reply, &error) == 0) {
-        xcb_get_input_focus_cookie_t cookie{n.pending};
-        reply = xcb_get_input_focus_reply(n.connection, cookie, &error);
-    }
-    std::free(reply);
+    // Normally it is there already, and this returns at once.
+    std::free(
+        xcb_get_input_focus_reply(n.connection, xcb_get_input_focus_cookie_t{n.pending}, &error));
     std::free(error);
 }
 
