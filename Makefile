@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Kvarnel: `make run` starts the program, `make test` builds and runs every test.
 BUILD ?= build
 JOBS ?= $(shell nproc)

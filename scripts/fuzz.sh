@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs every libFuzzer target in BUILD_DIR for SECONDS each, on a working copy of the seed
 # corpus, then as long again on inputs of up to 1.2 MB with a 1 s limit per input, so that
 # a search that is quadratic in the file shows as a timeout. (libFuzzer looks at the clock

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages a target needs, only those that are missing.
 # Usage: install-deps.sh build|run|bench|fuzz|deb|gui-check
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Starts Kvarnel; without a display, converts the bundled sample instead.
 set -euo pipefail
 build=${1:-build}

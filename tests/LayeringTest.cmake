@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Fails, naming file and line, when code outside platform/ includes a Qt header.
 # Only the toolkit and its own tests and benchmarks may; everything above it
 # reaches Qt through the toolkit. Run as: cmake -DROOT=<source dir> -P LayeringTest.cmake

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the build into a scratch prefix and asks the desktop's own tools what
 # they make of it: the file type of 3D Studio files and of PGP files that share
 # their .asc ending, the application that opens the type, the desktop entry.
