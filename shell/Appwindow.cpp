@@ -332,6 +332,9 @@ void Appwindow::MessageReceived(BMessage* message) {
             QuitRequested();
             break;
         case B_PULSE:
+            // Nothing in the program posts it (the animation thread pulses the
+            // view); kept for the window's message table and for tests, which
+            // run one step on the window thread with it.
             view->Pulse();
             break;
         default:

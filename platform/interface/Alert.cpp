@@ -12,9 +12,9 @@
 #include <QVBoxLayout>
 
 #include "platform/app/Invoker.h"
-#include "platform/interface/ShowHook.h"
 #include "platform/private/AlertUp.h"
 #include "platform/private/QtBridge.h"
+#include "platform/private/ShowHook.h"
 #include "platform/support/Message.h"
 
 using namespace kvarnel_private;

@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "platform/app/Window.h"
+#include "platform/private/KitKeys.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ public:
                 auto* key = static_cast<QKeyEvent*>(event);
                 // Menu shortcuts stay the menus'.
                 if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
-                    fControl->KeyDown(key->key())) {
+                    fControl->KeyDown(kvarnel_private::KitKey(key->key()))) {
                     return true;
                 }
                 break;
@@ -233,35 +234,35 @@ void BColorControl::SetKeyChannel(int32 channel) {
     Invalidate();
 }
 
-bool BColorControl::KeyDown(int qtKey) {
+bool BColorControl::KeyDown(uint32 key) {
     if (!IsEnabled()) {
         return false;
     }
     rgb_color color = ValueAsColor();
     const int value = Channel(color, fKeyChannel);
     int next = value;
-    switch (qtKey) {
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-            fKeyChannel = std::clamp<int32>(fKeyChannel + (qtKey == Qt::Key_Up ? -1 : 1), 0, 2);
+    switch (key) {
+        case B_UP_ARROW:
+        case B_DOWN_ARROW:
+            fKeyChannel = std::clamp<int32>(fKeyChannel + (key == B_UP_ARROW ? -1 : 1), 0, 2);
             Invalidate();
             return true;
-        case Qt::Key_Left:
+        case B_LEFT_ARROW:
             next = value - 1;
             break;
-        case Qt::Key_Right:
+        case B_RIGHT_ARROW:
             next = value + 1;
             break;
-        case Qt::Key_PageDown:
+        case B_PAGE_DOWN:
             next = value - 16;
             break;
-        case Qt::Key_PageUp:
+        case B_PAGE_UP:
             next = value + 16;
             break;
-        case Qt::Key_Home:
+        case B_HOME:
             next = 0;
             break;
-        case Qt::Key_End:
+        case B_END:
             next = 255;
             break;
         default:

@@ -68,7 +68,7 @@ private:
     void SetByUser(rgb_color color);
     friend class ColorControlFilter;
     // True when the key was one of the control's.
-    bool KeyDown(int qtKey);
+    bool KeyDown(uint32 key);
 
     color_control_layout fLayout;
     float fCellSize;

@@ -1,4 +1,4 @@
-// Resizing modes, view flags, window types and window flags.
+// Resizing modes, view flags, keys, window types and window flags.
 #pragma once
 
 #include "platform/support/SupportDefs.h"
@@ -18,10 +18,19 @@ constexpr uint32 B_FOLLOW_ALL = B_FOLLOW_ALL_SIDES;
 
 // View flags.
 constexpr uint32 B_WILL_DRAW = 0x20000000;  // Draw is called
-constexpr uint32 B_PULSE_NEEDED = 0x10000000;
 constexpr uint32 B_NAVIGABLE_JUMP = 0x08000000;
 constexpr uint32 B_FRAME_EVENTS = 0x04000000;  // the view's FrameResized is called
 constexpr uint32 B_NAVIGABLE = 0x02000000;
+
+// The keys the controls answer, as their KeyDown gets them.
+constexpr uint32 B_HOME = 0x01;
+constexpr uint32 B_END = 0x04;
+constexpr uint32 B_PAGE_UP = 0x0B;
+constexpr uint32 B_PAGE_DOWN = 0x0C;
+constexpr uint32 B_LEFT_ARROW = 0x1C;
+constexpr uint32 B_RIGHT_ARROW = 0x1D;
+constexpr uint32 B_UP_ARROW = 0x1E;
+constexpr uint32 B_DOWN_ARROW = 0x1F;
 
 enum window_type : uint32 {
     B_TITLED_WINDOW = 1,

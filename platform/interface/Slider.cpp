@@ -14,6 +14,7 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/private/KitKeys.h"
 #include "platform/support/Message.h"
 
 namespace {
@@ -44,19 +45,9 @@ public:
                 if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) {
                     break;  // leave menu shortcuts alone
                 }
-                switch (key->key()) {
-                    case Qt::Key_Left:
-                    case Qt::Key_Right:
-                    case Qt::Key_Up:
-                    case Qt::Key_Down:
-                    case Qt::Key_PageUp:
-                    case Qt::Key_PageDown:
-                    case Qt::Key_Home:
-                    case Qt::Key_End:
-                        fSlider->KeyDown(key->key());
-                        return true;
-                    default:
-                        break;
+                if (const uint32 kitKey = kvarnel_private::KitKey(key->key())) {
+                    fSlider->KeyDown(kitKey);
+                    return true;
                 }
                 break;
             }
@@ -289,31 +280,31 @@ void BSlider::StepTo(int64 value) {
     Invoke();
 }
 
-void BSlider::KeyDown(int qtKey) {
+void BSlider::KeyDown(uint32 key) {
     if (!IsEnabled()) {
         return;
     }
     const int64 value = Value();
     const int64 page = std::max<int64>(1, (static_cast<int64>(fMaxValue) - fMinValue) / 20);
-    switch (qtKey) {
-        case Qt::Key_Left:
-        case Qt::Key_Down:
+    switch (key) {
+        case B_LEFT_ARROW:
+        case B_DOWN_ARROW:
             StepTo(value - fKeyIncrement);
             break;
-        case Qt::Key_Right:
-        case Qt::Key_Up:
+        case B_RIGHT_ARROW:
+        case B_UP_ARROW:
             StepTo(value + fKeyIncrement);
             break;
-        case Qt::Key_PageDown:
+        case B_PAGE_DOWN:
             StepTo(value - page);
             break;
-        case Qt::Key_PageUp:
+        case B_PAGE_UP:
             StepTo(value + page);
             break;
-        case Qt::Key_Home:
+        case B_HOME:
             StepTo(fMinValue);
             break;
-        case Qt::Key_End:
+        case B_END:
             StepTo(fMaxValue);
             break;
         default:

@@ -98,7 +98,7 @@ private:
     // tabbed to: the arrow keys step by the key increment, Page Up and Page Down
     // by a twentieth of the range, Home and End go to the ends, each step sent
     // as the user's change.
-    void KeyDown(int qtKey);
+    void KeyDown(uint32 key);
     // The mouse wheel, in eighths of a degree (a notch is 120): a key increment
     // per notch, up or right to the maximum. Parts of a notch add up.
     void WheelTurned(int delta);

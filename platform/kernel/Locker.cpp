@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/kernel/OS.h"
-#include "platform/kernel/ThreadWait.h"
+#include "platform/kernel/private/ThreadWait.h"
 
 // Waiters hold their own reference, so the state outlives a BLocker destroyed
 // under them.

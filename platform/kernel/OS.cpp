@@ -13,7 +13,7 @@
 #include <thread>
 #include <unordered_map>
 
-#include "platform/kernel/ThreadWait.h"
+#include "platform/kernel/private/ThreadWait.h"
 #include "platform/support/Misuse.h"
 
 namespace kvarnel_private {

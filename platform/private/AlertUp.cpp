@@ -16,6 +16,7 @@
 #include "platform/kernel/OS.h"
 #include "platform/private/QtBridge.h"
 #include "platform/private/WindowList.h"
+#include "platform/private/WindowWidget.h"
 
 namespace kvarnel_private {
 

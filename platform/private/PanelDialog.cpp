@@ -20,7 +20,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "platform/storage/PathText.h"
+#include "platform/storage/private/PathText.h"
 #include "platform/support/Errors.h"
 
 namespace kvarnel_private {

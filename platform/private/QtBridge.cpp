@@ -1,4 +1,5 @@
 #include "platform/private/QtBridge.h"
+#include "platform/private/WindowWidget.h"
 
 #include <sys/eventfd.h>
 #include <unistd.h>

@@ -6,10 +6,7 @@
 #include <QApplication>
 #include <QObject>
 #include <QRect>
-#include <QWidget>
 #include <memory>
-#include <string>
-#include <vector>
 
 #include "platform/support/SupportDefs.h"
 
@@ -17,7 +14,6 @@ class BHandler;
 class BLooper;
 class BMessage;
 class BWindow;
-class QMimeData;
 
 namespace kvarnel_private {
 
@@ -70,32 +66,6 @@ struct LooperAccess {
 // exists: soon (with whatever else Qt repaints then), or now. A null rect is
 // the whole view.
 void UpdateView(int32 viewToken, const QRect& rect, bool now);
-
-// The content widget of a window.
-class WindowWidget : public QWidget {
-public:
-    explicit WindowWidget(BWindow* window);
-    BWindow* window;  // null once the window is going away
-
-protected:
-    bool event(QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    // Tab and Shift+Tab: through the controls that take the keyboard focus, in
-    // reading order (top to bottom, then left to right), round and round.
-    bool focusNextPrevChild(bool next) override;
-    // Files dragged from a file manager: accepted when the drag holds at least
-    // one local file (not a folder), so the pointer shows it; a drop posts
-    // B_SIMPLE_DATA with their refs to the window. Anything else is refused.
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
-};
-
-// The local files (not folders) a drag carries, as paths in the file system's
-// own bytes, so that names that are not UTF-8 survive.
-std::vector<std::string> DroppedFiles(const QMimeData* data);
 
 // The looper whose event this is: the window of a widget (also through QObject
 // parents, so menus and dialogs count).

@@ -10,8 +10,8 @@
 #include <cstring>
 
 #include "platform/storage/Path.h"
-#include "platform/storage/PathText.h"
 #include "platform/storage/StorageDefs.h"
+#include "platform/storage/private/PathText.h"
 #include "platform/support/StatusText.h"
 
 using kvarnel_private::AbsolutePath;

@@ -6,9 +6,9 @@
 
 #include <cerrno>
 
-#include "platform/storage/Descriptor.h"
 #include "platform/storage/Entry.h"
 #include "platform/storage/Path.h"
+#include "platform/storage/private/Descriptor.h"
 #include "platform/support/StatusText.h"
 
 BNode::~BNode() {

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "platform/storage/Entry.h"
-#include "platform/storage/PathText.h"
+#include "platform/storage/private/PathText.h"
 #include "platform/support/StatusText.h"
 
 using kvarnel_private::AbsolutePath;

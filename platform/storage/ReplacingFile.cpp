@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/storage/Descriptor.h"
+#include "platform/storage/private/Descriptor.h"
 #include "platform/support/StatusText.h"
 
 namespace {

@@ -13,7 +13,7 @@
 
 #include "platform/app/Window.h"
 #include "platform/interface/Alert.h"
-#include "platform/interface/ShowHook.h"
+#include "platform/private/ShowHook.h"
 #include "platform/tracker/FilePanel.h"
 
 namespace kvarnel_testing {

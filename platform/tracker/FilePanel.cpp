@@ -4,12 +4,12 @@
 
 #include "platform/app/AppDefs.h"
 #include "platform/app/Application.h"
-#include "platform/interface/ShowHook.h"
 #include "platform/private/AlertUp.h"
 #include "platform/private/PanelDialog.h"
 #include "platform/private/QtBridge.h"
+#include "platform/private/ShowHook.h"
 #include "platform/storage/Entry.h"
-#include "platform/storage/PathText.h"
+#include "platform/storage/private/PathText.h"
 #include "platform/support/Message.h"
 
 using namespace kvarnel_private;

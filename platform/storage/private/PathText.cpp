@@ -1,4 +1,4 @@
-#include "platform/storage/PathText.h"
+#include "platform/storage/private/PathText.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "platform/interface/ShowHook.h"
+#include "platform/private/ShowHook.h"
 
 namespace kvarnel_private {
 

@@ -1,4 +1,4 @@
-#include "platform/storage/Descriptor.h"
+#include "platform/storage/private/Descriptor.h"
 
 #include <fcntl.h>
 #include <unistd.h>
