@@ -3,7 +3,7 @@
 //
 //   bench_geometry [benchmark flags] [model.asc ...]
 //
-// Each model file named (samples/torusknot.asc when none) is read by LoadModel and by the
+// Each model file named (samples/torusknot.asc when none) is read by ReadModel and by the
 // floor: read the file, find each keyword with strstr, convert with std::from_chars.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -89,6 +89,13 @@ std::string TextWithoutBlanks(size_t bytes) {
     return text;
 }
 
+// A reading handed over as the window hands it: the tables and the model's fields.
+status_t Load(const LoadResult& result, Model& model) {
+    if (result.HasModel())
+        HandOver(result.model, model.Fields());
+    return result.status;
+}
+
 struct TempFolder {
     TempFolder() {
         char pattern[] = "/tmp/kvarnel-bench-XXXXXX";
@@ -101,10 +108,9 @@ struct TempFolder {
 void ReadFromMemory(benchmark::State& state) {
     const std::string text = LargestModel();
     Model model;
-    ReaderValues reader;
     for (auto _ : state) {
-        status_t status = ReadModelBytes(text.data(), static_cast<off_t>(text.size()),
-                                         {.state = reader.State(), .model = model.Fields()});
+        status_t status =
+            Load(ReadModelBytes(text.data(), static_cast<off_t>(text.size()), {}, nullptr), model);
         if (status != B_OK)
             state.SkipWithError("model refused");
         benchmark::DoNotOptimize(vertices[0]);
@@ -118,12 +124,10 @@ BENCHMARK(ReadFromMemory)->Unit(benchmark::kMicrosecond);
 void ReadEveryMeshCentred(benchmark::State& state) {
     const std::string text = LargestModel(static_cast<int>(state.range(0)));
     Model model;
-    ReaderValues reader;
     for (auto _ : state) {
-        status_t status = ReadModelBytes(text.data(), static_cast<off_t>(text.size()),
-                                         {.state = reader.State(),
-                                          .model = model.Fields(),
-                                          .options = {.allObjects = true, .center = true}});
+        status_t status = Load(ReadModelBytes(text.data(), static_cast<off_t>(text.size()),
+                                              {.allObjects = true, .center = true}, nullptr),
+                               model);
         if (status != B_OK)
             state.SkipWithError("model refused");
         benchmark::DoNotOptimize(vertices[0]);
@@ -139,11 +143,10 @@ void ReadManyEmptyMeshes(benchmark::State& state) {
     for (int m = 0; m < 200000; m++)
         text += "Vertices: 0 Faces: 0\n";
     Model model;
-    ReaderValues reader;
     for (auto _ : state) {
-        status_t status = ReadModelBytes(
-            text.data(), static_cast<off_t>(text.size()),
-            {.state = reader.State(), .model = model.Fields(), .options = {.allObjects = true}});
+        status_t status = Load(ReadModelBytes(text.data(), static_cast<off_t>(text.size()),
+                                              {.allObjects = true}, nullptr),
+                               model);
         if (status != NO_WIREFRAME_DATA)
             state.SkipWithError("model refused");
     }
@@ -156,10 +159,9 @@ BENCHMARK(ReadManyEmptyMeshes)->Unit(benchmark::kMillisecond);
 void ReadLayoutWithTail(benchmark::State& state, Layout layout) {
     const std::string text = VertexModel(layout) + TextWithoutBlanks(10 << 20);
     Model model;
-    ReaderValues reader;
     for (auto _ : state) {
-        if (ReadModelBytes(text.data(), static_cast<off_t>(text.size()),
-                           {.state = reader.State(), .model = model.Fields()}) != NO_WIREFRAME_DATA)
+        if (Load(ReadModelBytes(text.data(), static_cast<off_t>(text.size()), {}, nullptr),
+                 model) != NO_WIREFRAME_DATA)
             state.SkipWithError("model refused");
         benchmark::DoNotOptimize(vertices[0]);
     }
@@ -175,9 +177,8 @@ void LoadFromFile(benchmark::State& state) {
     std::ofstream(path, std::ios::binary) << LargestModel();
     entry_ref ref(path.c_str());
     Model model;
-    ReaderValues reader;
     for (auto _ : state) {
-        if (LoadModel(&ref, {.state = reader.State(), .model = model.Fields()}) != B_OK)
+        if (Load(ReadModel(&ref, {}, nullptr), model) != B_OK)
             state.SkipWithError("model refused");
     }
 }
@@ -195,9 +196,8 @@ void RefuseFileWithoutVertices(benchmark::State& state) {
     }
     entry_ref ref(path.c_str());
     Model model;
-    ReaderValues reader;
     for (auto _ : state) {
-        if (LoadModel(&ref, {.state = reader.State(), .model = model.Fields()}) != B_ERROR)
+        if (Load(ReadModel(&ref, {}, nullptr), model) != B_ERROR)
             state.SkipWithError("not refused");
     }
     state.SetBytesProcessed(state.iterations() * (state.range(0) << 20));
@@ -212,9 +212,7 @@ BENCHMARK(RefuseFileWithoutVertices)
 void LoadMaxModel() {
     static const std::string text = LargestModel();
     Model model;
-    ReaderValues reader;
-    ReadModelBytes(text.data(), static_cast<off_t>(text.size()),
-                   {.state = reader.State(), .model = model.Fields()});
+    Load(ReadModelBytes(text.data(), static_cast<off_t>(text.size()), {}, nullptr), model);
 }
 
 void FormatVertices(benchmark::State& state) {
@@ -319,9 +317,8 @@ void ReadFileFloor(benchmark::State& state, const std::string& path) {
 void ReadFileReader(benchmark::State& state, const std::string& path) {
     entry_ref ref(path.c_str());
     Model model;
-    ReaderValues reader;
     for (auto _ : state) {
-        const status_t status = LoadModel(&ref, {.state = reader.State(), .model = model.Fields()});
+        const status_t status = Load(ReadModel(&ref, {}, nullptr), model);
         if (status != B_OK && status != NO_WIREFRAME_DATA)
             state.SkipWithError("model refused");
         benchmark::DoNotOptimize(vertices[0]);
@@ -333,7 +330,7 @@ void ReadFileReader(benchmark::State& state, const std::string& path) {
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RegisterModelFiles(argc, argv, "floor", ReadFileFloor);
-    RegisterModelFiles(argc, argv, "LoadModel", ReadFileReader);
+    RegisterModelFiles(argc, argv, "ReadModel", ReadFileReader);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

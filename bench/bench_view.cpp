@@ -309,8 +309,9 @@ void BM_ThumbnailFromFile(benchmark::State& state) {
     const entry_ref ref(path);
     for (auto _ : state) {
         Model model;
-        ReaderValues reader;
-        LoadModel(&ref, {.state = reader.State(), .model = model.Fields()});
+        const LoadResult result = ReadModel(&ref, {}, nullptr);
+        if (result.HasModel())
+            HandOver(result.model, model.Fields());
         const std::string png = ThumbnailPng(model, 256);
         benchmark::DoNotOptimize(png.data());
     }
@@ -351,16 +352,14 @@ bool ReadModel(const char* path, DView* view) {
         std::fprintf(stderr, "cannot read %s\n", path);
         return false;
     }
-    ReaderValues values;
-    const status_t status =
-        ReadModelBytes(bytes.data(), static_cast<off_t>(bytes.size()),
-                       {.state = values.State(),
-                        .model = {view->vertexCount, view->faceCount, view->vertexTable,
-                                  view->faceTable, view->wireframe}});
-    if (status != B_OK && status != NO_WIREFRAME_DATA) {
-        std::fprintf(stderr, "%s: no model (status %d)\n", path, static_cast<int>(status));
+    const LoadResult result =
+        ReadModelBytes(bytes.data(), static_cast<off_t>(bytes.size()), {}, nullptr);
+    if (!result.HasModel()) {
+        std::fprintf(stderr, "%s: no model (status %d)\n", path, static_cast<int>(result.status));
         return false;
     }
+    HandOver(result.model, {view->vertexCount, view->faceCount, view->vertexTable, view->faceTable,
+                            view->wireframe});
     return true;
 }
 

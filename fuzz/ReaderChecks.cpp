@@ -38,24 +38,22 @@ struct Reading : LoadedFields {
     std::vector<FaceDef> modelFaces;
 
     void FromBytes(const char* bytes, size_t size, ReaderOptions options) {
-        Run(
-            [&](const LoadTarget& target) {
-                return ReadModelBytes(bytes, static_cast<off_t>(size), target);
-            },
-            options);
+        Run([&](FILE* stream) {
+            return ReadModelBytes(bytes, static_cast<off_t>(size), options, stream);
+        });
     }
 
     void FromFile(const std::string& path, ReaderOptions options) {
         const entry_ref ref(path.c_str());
-        Run([&](const LoadTarget& target) { return LoadModel(&ref, target); }, options);
+        Run([&](FILE* stream) { return ReadModel(&ref, options, stream); });
     }
 
     template <typename Read>
-    void Run(Read read, ReaderOptions options) {
+    void Run(Read read) {
         char* text = nullptr;
         size_t length = 0;
         FILE* stream = open_memstream(&text, &length);
-        status = read(Target(stream, options));
+        status = Take(read(stream));
         std::fclose(stream);
         log.assign(text, length);
         std::free(text);
@@ -158,7 +156,7 @@ std::string CheckModel(const Reading& r) {
     return "";
 }
 
-// A file of its own per process, for the path through LoadModel.
+// A file of its own per process, for the path through ReadModel.
 const std::string& ScratchPath() {
     static const std::string path = [] {
         const char* folder = std::getenv("TMPDIR");
@@ -220,18 +218,18 @@ std::string CheckReading(const char* bytes, size_t size, ReaderOptions options) 
     if (!WriteScratch(bytes, size))
         return "";  // no room for the file: nothing to compare
     Reading fromMemory = again;
-    fromMemory.reader = ReaderValues{};
+    fromMemory.reader = {};
     fromMemory.FromBytes(bytes, size, options);
     Reading fromFile = again;
-    fromFile.reader = ReaderValues{};
+    fromFile.reader = {};
     fromFile.FromFile(ScratchPath(), options);
     std::remove(ScratchPath().c_str());
     if (fromFile.status != fromMemory.status || fromFile.log != fromMemory.log)
         return "the file and the same bytes in memory read differently";
     if (!fromFile.SameModel(fromMemory))
         return "the file and the same bytes in memory gave different models";
-    const ReaderValues& a = fromFile.reader;
-    const ReaderValues& b = fromMemory.reader;
+    const LoadedFields::Cursor& a = fromFile.reader;
+    const LoadedFields::Cursor& b = fromMemory.reader;
     if (a.pos != b.pos || a.endPos != b.endPos || a.fileSize != b.fileSize ||
         std::memcmp(&a.maxCoord, &b.maxCoord, sizeof a.maxCoord) != 0 ||
         a.vertexCount != b.vertexCount ||

@@ -1,7 +1,10 @@
 // The one model: the static tables `vertices` and `facedefs`, their capacities, the
 // statuses with which a load ends, and the view's fields through which everyone else
-// reaches the model (the tables carry no count of their own).
+// reaches the model (the tables carry no count of their own). A reader returns a
+// MeshModel of its own, which HandOver copies into the tables and the fields.
 #pragma once
+
+#include <vector>
 
 #include "platform/support/SupportDefs.h"
 
@@ -22,7 +25,7 @@ struct FaceDef {
 constexpr int32 MAX_VERTICES = 3000;
 constexpr int32 MAX_FACES = 5000;
 
-// Zero at start, never freed or resized; a load rewrites the records it reads in place.
+// Zero at start, never freed or resized; a hand-over rewrites the records it brings in place.
 extern Vertex vertices[MAX_VERTICES];
 extern FaceDef facedefs[MAX_FACES];
 
@@ -33,8 +36,8 @@ constexpr status_t EMPTY_FILE = -9999992;         // the file has 0 bytes
 constexpr status_t MODEL_TOO_LARGE = -9999993;    // counts above the tables, or >= 2^31 bytes
 constexpr status_t MALFORMED_FILE = -9999994;     // cut short, or a coordinate not finite
 
-// The view's model fields, which a load writes on B_OK and NO_WIREFRAME_DATA only.
-// vertexTable and faceTable are set to `vertices` and `facedefs`.
+// The view's model fields, which a hand-over writes (after B_OK and NO_WIREFRAME_DATA
+// only). vertexTable and faceTable are set to `vertices` and `facedefs`.
 struct ModelFields {
     int32& vertexCount;
     int32& faceCount;
@@ -53,3 +56,21 @@ struct Model {
 
     ModelFields Fields() { return {vertexCount, faceCount, vertexTable, faceTable, wireframe}; }
 };
+
+// A model as a reader returns it, owning its records: the scaled vertices (sx and sy 0),
+// the faces with their corners as written, and the counts the view is handed. The counts
+// are the file's: a lone mesh gives its header's counts as written (negative or not; with
+// no face list, the face count though no face was read), several meshes their sums.
+struct MeshModel {
+    std::vector<Vertex> vertices;
+    std::vector<FaceDef> faces;  // empty without a face list
+    bool hasFaces = false;       // a face list was read: drawn as a wireframe
+    int32 vertexCount = 0;
+    int32 faceCount = 0;
+};
+
+// Hands model to the tables and the view's fields in the order the view expects: the face
+// count, the faces (only with a face list; without one the table keeps earlier faces), the
+// wireframe switch, the vertices' coordinates (their projected positions kept), then the
+// vertex count and both table references. Records past a table's capacity are not copied.
+void HandOver(const MeshModel& model, const ModelFields& view);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <new>
 #include <string_view>
+#include <vector>
 
 #include "geometry/Numbers.h"
 #include "geometry/Say.h"
@@ -18,17 +19,6 @@
 #include "platform/storage/File.h"
 
 namespace {
-
-// Nothing reaches the tables or the view until the whole file has been read, so a
-// refused file leaves the previous model intact. Static, so a load allocates nothing
-// for the model.
-struct Coords {
-    float x;
-    float y;
-    float z;
-};
-Coords scratchVertices[MAX_VERTICES];
-FaceDef scratchFaces[MAX_FACES];
 
 // Count and coordinate tokens are cut to this many characters (a work buffer's worth);
 // nothing past the cut changes a value.
@@ -51,23 +41,15 @@ bool IsSpaceInToken(char c) {
 // What ends the current token, for finding it again at the end of the load.
 enum class Delimiter { kSpace, kTwoSpaces, kVertexAnyCase };
 
-// Steps before the file's bytes are needed: Save off, no scale yet, no count yet.
-void Begin(const LoadTarget& t) {
-    if (t.saveItem != nullptr)
-        t.saveItem->SetEnabled(false);
-    t.state.maxCoord = 0.0f;
-}
-
 // Everything after the size is known: EMPTY_FILE, MODEL_TOO_LARGE or B_OK to go on.
-status_t CheckSize(const LoadTarget& t, off_t size) {
-    t.state.vertexCount = 0;
-    t.state.fileSize = size;
-    if (t.declared != nullptr)
-        *t.declared = LoadCounts{0, 0, size};
+status_t CheckSize(LoadResult& r, FILE* log, off_t size) {
+    r.cursor.vertexCount = 0;
+    r.cursor.fileSize = size;
+    r.counts = LoadCounts{0, 0, size};
     if (size == 0)
         return EMPTY_FILE;
     if (size > kLargestFile) {
-        Say(t.log, "Size: %" PRId64 "\n", static_cast<int64>(size));
+        Say(log, "Size: %" PRId64 "\n", static_cast<int64>(size));
         return MODEL_TOO_LARGE;
     }
     return B_OK;
@@ -114,27 +96,30 @@ int32 ClampToInt32(int64 value) {
 }
 
 // One parse of the text, in the order the file is read: for each mesh the header's
-// counts, the vertex list and the face list; then the hand-over. Every stage but the last
-// writes only the scratch tables, so a refusal leaves the model as it was. Without
-// allObjects only the first mesh is read; with it every mesh follows, its vertices after
-// the ones before and its corners moved past them.
+// counts, the vertex list and the face list; then the counts and the scaling. A refusal
+// returns no model. Without allObjects only the first mesh is read; with it every mesh
+// follows, its vertices after the ones before and its corners moved past them.
 //
 // The text is parsed where it lies. Each token's end is searched for only as far as it
 // can change the token's value, and each keyword only up to the mesh's limit, so a file
-// without the expected delimiters costs no more than one with them. The reader's state is
+// without the expected delimiters costs no more than one with them. The cursor is
 // written once, when the load ends, with the exact end of the last token.
 class Parser {
 public:
-    Parser(const LoadTarget& target, const char* bytes, off_t size)
-        : fTarget(target),
-          fOptions(target.options),
+    Parser(LoadResult& result, const ReaderOptions& options, FILE* log, const char* bytes,
+           off_t size)
+        : fResult(result),
+          fModel(result.model),
+          fOptions(options),
+          fLog(log),
           fChars(bytes),
           fSize(static_cast<int32>(size)) {}
 
-    status_t Run() {
-        const status_t status = Parse();
+    void Run() {
+        fResult.status = Parse();
         Publish();
-        return status;
+        if (!fResult.HasModel())
+            fModel = MeshModel{};
     }
 
 private:
@@ -143,7 +128,7 @@ private:
         const char* first = FindTextAnyCase(fChars, fChars + fSize, "Vertices");
         if (first == nullptr || std::memchr(fChars, '\0', first - fChars) != nullptr) {
             fStatePos = -1;
-            Say(fTarget.log, "Couldn't find \"Vertices\" in file\n");
+            Say(fLog, "Couldn't find \"Vertices\" in file\n");
             return B_ERROR;
         }
         int32 at = static_cast<int32>(first - fChars);
@@ -162,7 +147,7 @@ private:
             return status;
         if (fOptions.center)
             Centre();
-        HandOver();
+        Finish();
         return fHasFaces ? B_OK : NO_WIREFRAME_DATA;
     }
 
@@ -189,14 +174,12 @@ private:
             const status_t status = ReadHeader(at);
             if (status != B_OK)
                 return status;
-            Say(fTarget.log, "Vertices: %i\n", fVertexCount);
-            Say(fTarget.log, "Faces: %i\n", fFaceCount);
+            Say(fLog, "Vertices: %i\n", fVertexCount);
+            Say(fLog, "Faces: %i\n", fFaceCount);
             fDeclared.Add(fVertexCount, fFaceCount);
         }
-        if (fTarget.declared != nullptr) {
-            fTarget.declared->vertices = ClampToInt32(fDeclared.Vertices());
-            fTarget.declared->faces = ClampToInt32(fDeclared.Faces());
-        }
+        fResult.counts.vertices = ClampToInt32(fDeclared.Vertices());
+        fResult.counts.faces = ClampToInt32(fDeclared.Faces());
         return fDeclared.Fit() ? B_OK : MODEL_TOO_LARGE;
     }
 
@@ -240,19 +223,20 @@ private:
         return B_OK;
     }
 
-    // X, Y and Z of every vertex into the scratch table after the meshes before, and the
-    // largest absolute value so far.
+    // X, Y and Z of every vertex after the meshes before, and the largest absolute value
+    // so far.
     status_t ReadVertices() {
         static const char* const kAxes[3] = {"X:", "Y:", "Z:"};
         fMeshBase = fVertexBase;
         const int32 count = fVertexCount > 0 ? fVertexCount : 0;
-        // The totals were checked; this only keeps the table whole should they differ.
+        // The totals were checked; this only keeps the model within them should they differ.
         if (count > MAX_VERTICES - fMeshBase)
             return MODEL_TOO_LARGE;
+        Reserve(fModel.vertices, count, 6);  // each vertex needs "X:", "Y:" and "Z:"
         float maxCoord = fMaxCoord;
         status_t status = B_OK;
         for (int32 i = 0; i < count && status == B_OK; i++) {
-            Coords& record = scratchVertices[fMeshBase + i];
+            Vertex& record = fModel.vertices.emplace_back(Vertex{0.0f, 0.0f, 0.0f, 0, 0});
             float* coords[3] = {&record.x, &record.y, &record.z};
             for (int axis = 0; axis < 3; axis++) {
                 if (!NextToken(kAxes[axis])) {
@@ -273,8 +257,8 @@ private:
         return status;
     }
 
-    // After "list", A, B and C of every face into the scratch table after the faces of the
-    // meshes before, each moved past their vertices; no "list" is no face list.
+    // After "list", A, B and C of every face after the faces of the meshes before, each
+    // moved past their vertices; no "list" is no face list.
     status_t ReadFaces() {
         int32 found = FindInMesh(false, "list", fPos);
         fStatePos = found;
@@ -285,13 +269,14 @@ private:
         const int32 count = fFaceCount > 0 ? fFaceCount : 0;
         if (count > MAX_FACES - fFaceBase)
             return MODEL_TOO_LARGE;
+        Reserve(fModel.faces, count, 11);  // each face needs "Face ", "A:", "B:" and "C:"
         static const char* const kCorners[3] = {"A:", "B:", "C:"};
         for (int32 j = 0; j < count; j++) {
             found = FindInMesh(false, "Face ", fPos);
             if (found < 0)
                 return MALFORMED_FILE;
             fPos = found;
-            FaceDef& record = scratchFaces[fFaceBase + j];
+            FaceDef& record = fModel.faces.emplace_back(FaceDef{0, 0, 0});
             int32* corners[3] = {&record.a, &record.b, &record.c};
             for (int corner = 0; corner < 3; corner++) {
                 if (!NextToken(kCorners[corner]))
@@ -308,15 +293,15 @@ private:
     // changes nothing (not even the sign of a zero). The largest absolute coordinate is
     // then found again, by the same rule, among the centred values.
     void Centre() {
-        const int32 count = fVertexBase;
-        if (count < 1)
+        std::vector<Vertex>& table = fModel.vertices;
+        if (table.empty())
             return;
-        static float Coords::*const kAxes[3] = {&Coords::x, &Coords::y, &Coords::z};
-        for (float Coords::*axis : kAxes) {
-            float low = scratchVertices[0].*axis;
+        static float Vertex::*const kAxes[3] = {&Vertex::x, &Vertex::y, &Vertex::z};
+        for (float Vertex::*axis : kAxes) {
+            float low = table[0].*axis;
             float high = low;
-            for (int32 i = 1; i < count; i++) {
-                const float v = scratchVertices[i].*axis;
+            for (const Vertex& vertex : table) {
+                const float v = vertex.*axis;
                 if (v < low)
                     low = v;
                 if (v > high)
@@ -326,66 +311,55 @@ private:
                 static_cast<float>((static_cast<double>(low) + static_cast<double>(high)) / 2.0);
             if (middle == 0.0f)
                 continue;
-            for (int32 i = 0; i < count; i++)
-                scratchVertices[i].*axis -= middle;
+            for (Vertex& vertex : table)
+                vertex.*axis -= middle;
         }
         float maxCoord = 0.0f;
-        for (int32 i = 0; i < count; i++) {
-            Widen(maxCoord, scratchVertices[i].x);
-            Widen(maxCoord, scratchVertices[i].y);
-            Widen(maxCoord, scratchVertices[i].z);
+        for (const Vertex& vertex : table) {
+            Widen(maxCoord, vertex.x);
+            Widen(maxCoord, vertex.y);
+            Widen(maxCoord, vertex.z);
         }
         fMaxCoord = maxCoord;
     }
 
-    // The file is whole: faces, the Wireframe item, the scaled vertices, then the counts
-    // and references, and Save.
-    void HandOver() {
-        const ModelFields& model = fTarget.model;
+    // The file is whole: the counts the view is handed, and the vertices scaled.
+    void Finish() {
         // Without a face list the count is the headers', as one mesh gives its header's.
-        model.faceCount =
+        fModel.faceCount =
             ClampToInt32(fHasFaces && fDeclared.meshes > 1 ? fFaceBase : fDeclared.Faces());
-        if (fHasFaces) {
-            for (int32 j = 0; j < fFaceBase; j++)
-                facedefs[j] = scratchFaces[j];
-        }
-        if (fTarget.wireframeItem != nullptr) {
-            fTarget.wireframeItem->SetEnabled(fHasFaces);
-            fTarget.wireframeItem->SetMarked(fHasFaces);
-        }
-        model.wireframe = fHasFaces;
+        fModel.hasFaces = fHasFaces;
         // All-zero coordinates stay zero rather than dividing by zero.
         const float maxCoord = fMaxCoord;
-        const bool scale = maxCoord != 1.0f && maxCoord != 0.0f;
-        for (int32 i = 0; i < fVertexBase; i++) {
-            Coords c = scratchVertices[i];
-            if (scale) {
-                c.x /= maxCoord;
-                c.y /= maxCoord;
-                c.z /= maxCoord;
+        if (maxCoord != 1.0f && maxCoord != 0.0f) {
+            for (Vertex& v : fModel.vertices) {
+                v.x /= maxCoord;
+                v.y /= maxCoord;
+                v.z /= maxCoord;
             }
-            vertices[i].x = c.x;
-            vertices[i].y = c.y;
-            vertices[i].z = c.z;
         }
         const int32 vertexCount = ClampToInt32(fDeclared.Vertices());
         fStateVertexCount = vertexCount;
-        model.vertexCount = vertexCount;
-        model.vertexTable = vertices;
-        model.faceTable = facedefs;
-        if (fTarget.saveItem != nullptr)
-            fTarget.saveItem->SetEnabled(true);
+        fModel.vertexCount = vertexCount;
     }
 
-    // The reader's state as the steps left it: the cursor, the end of the last token
+    // The cursor as the steps left it: the search position, the end of the last token
     // marked, the largest absolute coordinate and the vertex count.
     void Publish() {
-        const ReaderState& state = fTarget.state;
-        state.pos = fStatePos;
+        ReaderCursor& cursor = fResult.cursor;
+        cursor.pos = fStatePos;
         if (fEndMarked)
-            state.endPos = ExactTokenEnd();
-        state.maxCoord = fMaxCoord;
-        state.vertexCount = fStateVertexCount;
+            cursor.endPos = ExactTokenEnd();
+        cursor.maxCoord = fMaxCoord;
+        cursor.vertexCount = fStateVertexCount;
+    }
+
+    // Room for count more records, but no more than the rest of the text can hold at
+    // bytesEach characters a record: a count larger than the file reserves nothing extra.
+    template <typename Record>
+    void Reserve(std::vector<Record>& table, int32 count, int32 bytesEach) const {
+        const int32 fits = (fLength - fPos) / bytesEach + 1;
+        table.reserve(table.size() + static_cast<size_t>(std::min(count, fits)));
     }
 
     // The offset of the first key that starts at or after from and before before, or -1.
@@ -472,8 +446,10 @@ private:
         return kvarnel_private::ParseInteger(p, end);
     }
 
-    const LoadTarget& fTarget;
+    LoadResult& fResult;
+    MeshModel& fModel;
     const ReaderOptions fOptions;
+    FILE* const fLog;
     const char* const fChars;
     const int32 fSize;
     int32 fLength = 0;  // up to the first zero byte
@@ -485,7 +461,7 @@ private:
     Delimiter fDelimiter = Delimiter::kSpace;
     bool fEndMarked = false;
     bool fEndFound = false;  // fTokenEnd is where the delimiter (or the text) really ends
-    // What the reader's state receives at the end.
+    // What the cursor receives at the end.
     int32 fStatePos = 0;
     int32 fStateVertexCount = 0;
     int32 fVertexCount = 0;  // the current mesh's header counts
@@ -542,54 +518,58 @@ Scan ScanForVertices(BFile& file, off_t size, status_t* reason) {
 }
 
 // A file that cannot be read to its end is refused like one that cannot be opened.
-status_t Unreadable(const LoadTarget& target, status_t reason) {
-    Say(target.log, "No init\n");
-    if (target.declared != nullptr)
-        target.declared->reason = reason;
-    return B_NO_INIT;
+LoadResult& Unreadable(LoadResult& result, FILE* log, status_t reason) {
+    Say(log, "No init\n");
+    result.counts.reason = reason;
+    result.status = B_NO_INIT;
+    return result;
 }
 
 }  // namespace
 
-status_t LoadModel(const entry_ref* ref, const LoadTarget& target) {
-    Begin(target);
-    if (target.declared != nullptr)
-        *target.declared = LoadCounts{};
-
+LoadResult ReadModel(const entry_ref* ref, const ReaderOptions& options, FILE* log) {
+    LoadResult result;
     BFile file(ref, B_READ_ONLY);
     off_t size = 0;
     status_t reason = file.InitCheck();
     if (reason == B_OK)
         reason = file.GetSize(&size);
     if (reason != B_OK)
-        return Unreadable(target, reason);
-    status_t status = CheckSize(target, size);
-    if (status != B_OK)
-        return status;
+        return Unreadable(result, log, reason);
+    result.status = CheckSize(result, log, size);
+    if (result.status != B_OK)
+        return result;
 
-    Say(target.log, "Size: %" PRId64 "\n", static_cast<int64>(size));
+    Say(log, "Size: %" PRId64 "\n", static_cast<int64>(size));
     if (size > static_cast<off_t>(kScanWindow)) {
         const Scan scan = ScanForVertices(file, size, &reason);
         if (scan == Scan::kUnreadable)
-            return Unreadable(target, reason);
-        if (scan == Scan::kNotFound)
-            return Parser(target, nullptr, 0).Run();  // refused as any text without "Vertices"
+            return Unreadable(result, log, reason);
+        if (scan == Scan::kNotFound) {
+            // Refused as any text without "Vertices".
+            Parser(result, options, log, nullptr, 0).Run();
+            return result;
+        }
     }
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[size]);
     const ssize_t read = buffer == nullptr ? B_NO_MEMORY : file.ReadAt(0, buffer.get(), size);
     // A file that shrank while it was read ends early: an input/output error to the user.
     if (read != static_cast<ssize_t>(size))
-        return Unreadable(target, read < 0 ? static_cast<status_t>(read) : B_IO_ERROR);
-    return Parser(target, buffer.get(), size).Run();
+        return Unreadable(result, log, read < 0 ? static_cast<status_t>(read) : B_IO_ERROR);
+    Parser(result, options, log, buffer.get(), size).Run();
+    return result;
 }
 
-status_t ReadModelBytes(const char* bytes, off_t size, const LoadTarget& target) {
-    Begin(target);
-    if (bytes == nullptr && size > 0)
-        return B_BAD_VALUE;
-    status_t status = CheckSize(target, size < 0 ? 0 : size);
-    if (status != B_OK)
-        return status;
-    Say(target.log, "Size: %" PRId64 "\n", static_cast<int64>(size));
-    return Parser(target, bytes, size).Run();
+LoadResult ReadModelBytes(const char* bytes, off_t size, const ReaderOptions& options, FILE* log) {
+    LoadResult result;
+    if (bytes == nullptr && size > 0) {
+        result.status = B_BAD_VALUE;
+        return result;
+    }
+    result.status = CheckSize(result, log, size < 0 ? 0 : size);
+    if (result.status != B_OK)
+        return result;
+    Say(log, "Size: %" PRId64 "\n", static_cast<int64>(size));
+    Parser(result, options, log, bytes, size).Run();
+    return result;
 }

@@ -55,17 +55,6 @@ constexpr const char* kAboutText =
     "kvarnel@example.org\n"
     "https://kvarnel.example.org";
 
-// The reader sets the Save and Wireframe items through this.
-class MenuItemSwitch final : public MenuItemState {
-public:
-    explicit MenuItemSwitch(BMenuItem* item) : fItem(item) {}
-    void SetEnabled(bool enabled) override { fItem->SetEnabled(enabled); }
-    void SetMarked(bool marked) override { fItem->SetMarked(marked); }
-
-private:
-    BMenuItem* fItem;
-};
-
 // The open panel lists 3D Studio files first; the exporters write both cases.
 const std::vector<std::string> kOpenFilters = {"3D Studio ASCII files (*.asc *.ASC)",
                                                "All files (*)"};
@@ -253,7 +242,7 @@ void Appwindow::OpenChosenFile(BMessage* message) {
     if (entry->GetPath(&path) == B_OK && path.GetParent(&path) == B_OK) {
         *dirPath = path;
     }
-    ReadModel(ref);
+    OpenModel(ref);
 }
 
 void Appwindow::MessageReceived(BMessage* message) {
@@ -394,24 +383,29 @@ void Appwindow::AddColorControls(rgb_color upper, rgb_color lower) {
 }
 
 status_t Appwindow::LoadFile(entry_ref* ref) {
-    MenuItemSwitch save(saveItem);
-    MenuItemSwitch wire(wireframeItem);
-    const status_t status =
-        LoadModel(ref, {.state = {pos, endPos, fileSize, maxCoord, vertexCount},
-                        .model = {view->vertexCount, view->faceCount, view->vertexTable,
-                                  view->faceTable, view->wireframe},
-                        .saveItem = &save,
-                        .wireframeItem = &wire,
-                        .log = stdout,
-                        .declared = &loadCounts,
-                        .options = readerOptions});
-    if (status == B_OK || status == NO_WIREFRAME_DATA) {
-        modelRef = *ref;
+    // Save waits for a model, whatever the outcome; a refusal leaves the rest as it was.
+    saveItem->SetEnabled(false);
+    const LoadResult result = ReadModel(ref, readerOptions, stdout);
+    loadCounts = result.counts;
+    // Nothing in the program reads these; they are kept for the design's state and the tests.
+    pos = result.cursor.pos.value_or(pos);
+    endPos = result.cursor.endPos.value_or(endPos);
+    fileSize = result.cursor.fileSize.value_or(fileSize);
+    maxCoord = result.cursor.maxCoord;
+    vertexCount = result.cursor.vertexCount.value_or(vertexCount);
+    if (!result.HasModel()) {
+        return result.status;
     }
-    return status;
+    HandOver(result.model, {view->vertexCount, view->faceCount, view->vertexTable, view->faceTable,
+                            view->wireframe});
+    wireframeItem->SetEnabled(result.model.hasFaces);
+    wireframeItem->SetMarked(result.model.hasFaces);
+    saveItem->SetEnabled(true);
+    modelRef = *ref;
+    return result.status;
 }
 
-void Appwindow::ReadModel(const entry_ref& ref) {
+void Appwindow::OpenModel(const entry_ref& ref) {
     StopViewPulser();
     entry_ref target = ref;
     const status_t status = LoadFile(&target);
@@ -434,7 +428,7 @@ void Appwindow::ReaderOptionChosen(BMenuItem* item) {
     readerOptions.center = centerItem->IsMarked();
     // Before the first model there is nothing to read again; the next load reads so.
     if (!modelRef.IsEmpty()) {
-        ReadModel(modelRef);
+        OpenModel(modelRef);
     }
 }
 

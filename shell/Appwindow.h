@@ -98,7 +98,7 @@ private:
     void ShowLoadAlert(status_t status, const char* name);
     // Reads ref into the model with the animation stopped, turns what it gave, and
     // shows the status's alert.
-    void ReadModel(const entry_ref& ref);
+    void OpenModel(const entry_ref& ref);
     // The reading switches follow the marks of their items; the model on screen is read
     // again with them.
     void ReaderOptionChosen(BMenuItem* item);

@@ -295,25 +295,21 @@ int main(int argc, char** argv) {
     CleanUpOnSignals();
     FILE* log = options.verbose ? stderr : nullptr;
     entry_ref input(options.input);
-    Model model;
-    ReaderValues reader;
-    LoadCounts declared;
-    status_t status = LoadModel(&input, {.state = reader.State(),
-                                         .model = model.Fields(),
-                                         .log = log,
-                                         .declared = &declared,
-                                         .options = options.reader});
-    if (status != B_OK && status != NO_WIREFRAME_DATA) {
+    const LoadResult read = ReadModel(&input, options.reader, log);
+    if (!read.HasModel()) {
         std::fprintf(stderr, "kvarnel-convert: %s: %s\n", QuotedName(options.input).c_str(),
-                     LoadProblem(status, declared).c_str());
+                     LoadProblem(read.status, read.counts).c_str());
         return kRefused;
     }
+    // The thumbnail draws through the tables, as the window's view does.
+    Model model;
+    HandOver(read.model, model.Fields());
     if (options.thumbnail > 0) {
         FrameLook look = FirstFrameLook(model);
         look.fadeColors = options.fade;
         look.start = options.start;
         look.end = options.end;
-        status = WriteThumbnail(model, options.thumbnail, look, options.output);
+        const status_t status = WriteThumbnail(model, options.thumbnail, look, options.output);
         if (status != B_OK) {
             std::fprintf(stderr, "kvarnel-convert: %s: %s\n", QuotedName(options.output).c_str(),
                          status_text(status));

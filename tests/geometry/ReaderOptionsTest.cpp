@@ -94,7 +94,7 @@ Reading Read(const std::string& text, ReaderOptions options) {
     Reading r;
     LogCapture log;
     r.status =
-        ReadModelBytes(text.data(), static_cast<off_t>(text.size()), r.Target(log.File(), options));
+        r.Take(ReadModelBytes(text.data(), static_cast<off_t>(text.size()), options, log.File()));
     r.log = log.Text();
     if (r.status == B_OK || r.status == NO_WIREFRAME_DATA) {
         r.vertices.assign(vertices, vertices + std::max(r.model.vertexCount, 0));
@@ -386,8 +386,8 @@ TEST(ReaderOptions, EveryMeshMustBeWholeAndTheTotalsFit) {
         r.save.enabled = true;
         const std::vector<Vertex> tableBefore(vertices, vertices + MAX_VERTICES);
         const std::vector<FaceDef> facesBefore(facedefs, facedefs + MAX_FACES);
-        r.status = ReadModelBytes(c.text.data(), static_cast<off_t>(c.text.size()),
-                                  r.Target(nullptr, {.allObjects = true}));
+        r.status = r.Take(ReadModelBytes(c.text.data(), static_cast<off_t>(c.text.size()),
+                                         {.allObjects = true}, nullptr));
         EXPECT_EQ(r.status, c.status);
         EXPECT_FALSE(r.save.enabled);
         EXPECT_TRUE(r.wireframe.enabled);

@@ -34,11 +34,15 @@ struct Load : LoadedFields {
     LogCapture log;
     status_t status = B_OK;
 
-    LoadTarget Target() { return LoadedFields::Target(log.File()); }
-
     status_t From(const std::string& path) {
         entry_ref ref(path.c_str());
-        status = LoadModel(&ref, Target());
+        status = Take(ReadModel(&ref, {}, log.File()));
+        return status;
+    }
+
+    status_t FromBytes(const std::string& content) {
+        status = Take(
+            ReadModelBytes(content.data(), static_cast<off_t>(content.size()), {}, log.File()));
         return status;
     }
 };
@@ -614,8 +618,7 @@ TEST(Reader, FarDelimitersAndLongTokens) {
             if (fromFile) {
                 load.From(dir.Write("case.asc", c.content));
             } else {
-                load.status = ReadModelBytes(c.content.data(), static_cast<off_t>(c.content.size()),
-                                             load.Target());
+                load.FromBytes(c.content);
             }
             ASSERT_EQ(load.status, c.status);
             EXPECT_EQ(load.model.vertexCount, c.vertexCount);
@@ -696,8 +699,7 @@ TEST(Reader, FileThatCannotBeReadToItsEnd) {
 
 TEST(Reader, FromMemoryMatchesFromFile) {
     Load load;
-    ASSERT_EQ(ReadModelBytes(kWorked.data(), static_cast<off_t>(kWorked.size()), load.Target()),
-              B_OK);
+    ASSERT_EQ(load.FromBytes(kWorked), B_OK);
     EXPECT_EQ(load.log.Text(), "Size: 283\nVertices: 3\nFaces: 1\n");
     EXPECT_EQ(vertices[2].y, 0.75f);
     EXPECT_EQ(load.declared.vertices, 3);

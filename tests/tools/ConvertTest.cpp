@@ -125,9 +125,10 @@ TEST(Convert, SameBytesAsTheWindowsWriter) {
     TempDir dir;
     const std::string input = dir.Write("model.asc", kModel);
     Model model;
-    ReaderValues reader;
     entry_ref ref(input.c_str());
-    ASSERT_EQ(LoadModel(&ref, {.state = reader.State(), .model = model.Fields()}), B_OK);
+    const LoadResult read = ReadModel(&ref, {}, nullptr);
+    ASSERT_EQ(read.status, B_OK);
+    HandOver(read.model, model.Fields());
     BMessage request;
     entry_ref directory(dir.Path().c_str());
     request.AddRef("directory", &directory);
@@ -481,8 +482,9 @@ bool ReadPng(const std::string& path, Picture* picture) {
 Picture Expected(const std::string& input, int32 size, bool fade) {
     entry_ref ref(input.c_str());
     Model model;
-    ReaderValues reader;
-    EXPECT_EQ(LoadModel(&ref, {.state = reader.State(), .model = model.Fields()}), B_OK);
+    const LoadResult read = ReadModel(&ref, {}, nullptr);
+    EXPECT_EQ(read.status, B_OK);
+    HandOver(read.model, model.Fields());
     FrameLook look = FirstFrameLook(model);
     look.fadeColors = fade;
     const ThumbnailPicture made = MakeThumbnail(model, size, look);
