@@ -248,8 +248,8 @@ private:
 void BM_PresentFramesInTurn601(benchmark::State& state) {
     const bool random = state.range(0) != 0;
     const bool portable = state.range(1) != 0;
-    if (!portable && !kvarnel_private::ScreenCopy::WideWayAvailable()) {
-        state.SkipWithError("no AVX-512 VBMI here: the fastest way is the portable one");
+    if (!portable && !kvarnel_private::ScreenCopy::AvxWayAvailable()) {
+        state.SkipWithError("no AVX here: the fastest way is the portable one");
         return;
     }
     ZoomedInFrames model;

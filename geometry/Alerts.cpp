@@ -31,9 +31,9 @@ AlertText LoadAlert(status_t status, const LoadCounts& declared) {
                          declared.vertices, declared.faces, MAX_VERTICES, MAX_FACES);
             } else {
                 snprintf(text, sizeof text,
-                         "This file has %" PRId64 " bytes.\nKvarnel reads files of at most %" PRId32
+                         "This file has %" PRId64 " bytes.\nKvarnel reads files of at most %" PRId64
                          " bytes.",
-                         static_cast<int64>(declared.fileSize), INT32_MAX);
+                         static_cast<int64>(declared.fileSize), MAX_FILE_SIZE);
             }
             return {"Model too large", text};
         }
@@ -84,6 +84,12 @@ AlertText SaveAlert(status_t status, status_t reason, const std::string& name) {
     alert.text += ": ";
     alert.text += reason != B_OK ? status_text(reason) : "The file couldn't be created.";
     return alert;
+}
+
+AlertText OwnFileSaveAlert(const std::string& name) {
+    return {"Unable to save", "Couldn't write the point list:\n" + QuotedName(name) +
+                                  " is the model's own file.\nSaving would replace the model "
+                                  "with its point list."};
 }
 
 std::string LoadProblem(status_t status, const LoadCounts& declared) {

@@ -25,6 +25,10 @@ AlertText SaveAlert(status_t status);
 // The same alert about the file called name, with the system's reason: "name: reason".
 AlertText SaveAlert(status_t status, status_t reason, const std::string& name);
 
+// The alert instead of a save whose chosen file, called name, is the model's own file: the
+// point list would take the model's place.
+AlertText OwnFileSaveAlert(const std::string& name);
+
 // What a command line says after a file's name: the system's reason for B_NO_INIT, the
 // alert's text on one line for the other refusals.
 std::string LoadProblem(status_t status, const LoadCounts& declared);

@@ -24,6 +24,9 @@ struct FaceDef {
 
 constexpr int32 MAX_VERTICES = 3000;
 constexpr int32 MAX_FACES = 5000;
+// The largest file a load reads: 28 times the largest real model, and small enough that no
+// file, however large it says it is, costs the program more memory than this.
+constexpr int64 MAX_FILE_SIZE = int64{16} << 20;
 
 // Zero at start, never freed or resized; a hand-over rewrites the records it brings in place.
 extern Vertex vertices[MAX_VERTICES];
@@ -33,7 +36,7 @@ extern FaceDef facedefs[MAX_FACES];
 // file cannot be opened, is a directory, or cannot be read to its end).
 constexpr status_t NO_WIREFRAME_DATA = -9999991;  // vertices read, no face list
 constexpr status_t EMPTY_FILE = -9999992;         // the file has 0 bytes
-constexpr status_t MODEL_TOO_LARGE = -9999993;    // counts above the tables, or >= 2^31 bytes
+constexpr status_t MODEL_TOO_LARGE = -9999993;    // counts above the tables, or a larger file
 constexpr status_t MALFORMED_FILE = -9999994;     // cut short, or a coordinate not finite
 
 // The view's model fields, which a hand-over writes (after B_OK and NO_WIREFRAME_DATA

@@ -23,7 +23,6 @@ namespace {
 // Count and coordinate tokens are cut to this many characters (a work buffer's worth);
 // nothing past the cut changes a value.
 constexpr int32 kTokenCut = 255;
-constexpr off_t kLargestFile = INT32_MAX;
 
 using kvarnel_private::FindText;
 using kvarnel_private::FindTextAnyCase;
@@ -48,7 +47,7 @@ status_t CheckSize(LoadResult& r, FILE* log, off_t size) {
     r.counts = LoadCounts{0, 0, size};
     if (size == 0)
         return EMPTY_FILE;
-    if (size > kLargestFile) {
+    if (size > MAX_FILE_SIZE) {
         Say(log, "Size: %" PRId64 "\n", static_cast<int64>(size));
         return MODEL_TOO_LARGE;
     }

@@ -24,6 +24,7 @@
 #include "platform/storage/Entry.h"
 #include "platform/storage/FindDirectory.h"
 #include "platform/storage/Path.h"
+#include "platform/storage/SameFile.h"
 #include "platform/support/Message.h"
 #include "platform/tracker/FilePanel.h"
 #include "shell/DSlider.h"
@@ -267,10 +268,15 @@ void Appwindow::MessageReceived(BMessage* message) {
         case FILE_SAVE: {
             delete panel;
             panel = nullptr;
+            const char* name = "";
+            message->FindString("name", &name);
+            // The panel's "already exists" question does not say that the file is the model.
+            if (SavesOverTheModel(message)) {
+                ShowAlert(OwnFileSaveAlert(name));
+                break;
+            }
             const status_t status = SaveFile(message);
             if (status != B_OK) {
-                const char* name = "";
-                message->FindString("name", &name);
                 ShowAlert(SaveAlert(status, saveReason, name));
             }
             break;
@@ -430,6 +436,17 @@ void Appwindow::ReaderOptionChosen(BMenuItem* item) {
     if (!modelRef.IsEmpty()) {
         OpenModel(modelRef);
     }
+}
+
+bool Appwindow::SavesOverTheModel(BMessage* message) const {
+    entry_ref directory;
+    const char* name = nullptr;
+    if (modelRef.IsEmpty() || message->FindRef("directory", &directory) != B_OK ||
+        message->FindString("name", &name) != B_OK) {
+        return false;
+    }
+    const std::string chosen = std::string(directory.Path()) + "/" + name;
+    return same_regular_file(chosen.c_str(), modelRef.Path());
 }
 
 status_t Appwindow::SaveFile(BMessage* message) {

@@ -96,6 +96,8 @@ private:
     // the window: the first entry_ref "refs" of the message.
     void OpenChosenFile(BMessage* message);
     void ShowLoadAlert(status_t status, const char* name);
+    // Whether a save panel's reply names the file of the model on screen.
+    bool SavesOverTheModel(BMessage* message) const;
     // Reads ref into the model with the animation stopped, turns what it gave, and
     // shows the status's alert.
     void OpenModel(const entry_ref& ref);

@@ -16,6 +16,7 @@
 #include "platform/storage/Entry.h"
 #include "platform/storage/Path.h"
 #include "platform/storage/ReplacingFile.h"
+#include "platform/storage/SameFile.h"
 #include "platform/support/Message.h"
 #include "platform/support/StatusText.h"
 #include "tools/ThumbnailFile.h"
@@ -173,25 +174,29 @@ int ParseArguments(int argc, char** argv, Options* options) {
     return 0;
 }
 
-// True when the output (out, followed through links) is the input file itself, also as
-// another hard link.
-bool IsTheInput(const char* input, const struct stat& out) {
-    struct stat in;
-    return stat(input, &in) == 0 && S_ISREG(out.st_mode) && in.st_dev == out.st_dev &&
-           in.st_ino == out.st_ino;
+// True when the output, followed through links, is the input file itself, also as another
+// hard link or as standard output appended to it (kvarnel-convert m.asc - >> m.asc). One
+// check for the point list and the thumbnail, made before either writes a byte.
+bool WritesOverTheInput(const Options& options) {
+    if (std::strcmp(options.output, "-") == 0)
+        return same_regular_file(STDOUT_FILENO, options.input);
+    return same_regular_file(options.output, options.input);
 }
 
-int RefuseTheInput(const std::string& output) {
-    std::fprintf(stderr, "kvarnel-convert: %s: Couldn't write the point list: Is the input file\n",
-                 output.c_str());
+int RefuseTheInput(const Options& options) {
+    const std::string output =
+        std::strcmp(options.output, "-") == 0 ? "-" : QuotedName(options.output);
+    if (options.thumbnail > 0) {
+        std::fprintf(stderr, "kvarnel-convert: %s: Is the input file\n", output.c_str());
+    } else {
+        std::fprintf(stderr,
+                     "kvarnel-convert: %s: Couldn't write the point list: Is the input file\n",
+                     output.c_str());
+    }
     return kNotWritten;
 }
 
 int WriteToStandardOutput(const Model& model, const Options& options, FILE* log) {
-    // Appended to the model itself (kvarnel-convert m.asc - >> m.asc), it would damage it.
-    struct stat out;
-    if (fstat(STDOUT_FILENO, &out) == 0 && IsTheInput(options.input, out))
-        return RefuseTheInput("-");
     std::string content;
     status_t status = FormatPointList(model.vertexCount, model.vertexTable, options.fade,
                                       options.start, options.end, &content, log);
@@ -236,9 +241,6 @@ int WaitForReader(const char* output) {
 
 int WriteToFile(const Model& model, const Options& options, FILE* log) {
     const std::string output = QuotedName(options.output);
-    struct stat out;
-    if (stat(options.output, &out) == 0 && IsTheInput(options.input, out))
-        return RefuseTheInput(output);
     // The same request the save panel makes: a directory and a name.
     std::string folder, name;
     SplitOutput(options.output, &folder, &name);
@@ -301,6 +303,8 @@ int main(int argc, char** argv) {
                      LoadProblem(read.status, read.counts).c_str());
         return kRefused;
     }
+    if (WritesOverTheInput(options))
+        return RefuseTheInput(options);
     // The thumbnail draws through the tables, as the window's view does.
     Model model;
     HandOver(read.model, model.Fields());

@@ -3,7 +3,7 @@
 //
 // It remembers the indices it last wrote, so a frame looks up only the pixels
 // that differ from them: most of a frame is the same as the last one (black,
-// above all), and 16 or 64 pixels are compared at once. That memory is only as
+// above all), and 16 pixels are compared at once. That memory is only as
 // good as the target's content: a different target, or one that something else
 // was drawn into, is written whole again.
 #pragma once
@@ -19,14 +19,14 @@ namespace kvarnel_private {
 
 class ScreenCopy {
 public:
-    // How changed pixels are looked up: the fastest way this processor has (64
-    // at a time where it has AVX-512 VBMI), or the way every processor has.
-    // Both write the same pixels.
+    // How changed pixels are looked up: in the AVX encoding where this
+    // processor has it, or in the encoding every processor has. Both write the
+    // same pixels.
     enum class Way { kFastest, kPortable };
     explicit ScreenCopy(Way way = Way::kFastest);
 
-    // Whether this processor has the 64-pixel way.
-    static bool WideWayAvailable();
+    // Whether this processor has the AVX way.
+    static bool AvxWayAvailable();
 
     // Writes the part `area` (bitmap coordinates, within width x height) of the
     // pixels into target, the bitmap's (0, 0) at `origin` in the target's
@@ -53,7 +53,7 @@ private:
         bool operator==(const Target&) const = default;
     };
 
-    bool fWide;
+    bool fAvx;
     Target fTarget;
     QRect fKnown;               // where fShown is what the target holds, bitmap coordinates
     std::vector<uint8> fShown;  // the indices last written, in the bitmap's layout

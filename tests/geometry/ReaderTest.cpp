@@ -670,19 +670,44 @@ TEST(Reader, LargeFilesLookedThroughFirst) {
     }
 }
 
-TEST(Reader, FileOfTwoGigabytesIsTooLarge) {
+// A file's size decides before a byte of it is read: a model padded to the largest size
+// loads, one byte more (or a sparse file of gigabytes with a model at its start) is too
+// large, and the alert names both sizes.
+TEST(Reader, FilesOverTheLargestSizeAreTooLarge) {
+    const std::string model =
+        "Vertices: 1     Faces: 0\nVertex list:\nVertex 0:  X: 2.0  Y: 1.0  Z: 0\n";
+    const struct {
+        const char* name;
+        int64 size;
+        status_t status;
+    } cases[] = {
+        {"the largest size", MAX_FILE_SIZE, NO_WIREFRAME_DATA},
+        {"one byte more", MAX_FILE_SIZE + 1, MODEL_TOO_LARGE},
+        {"two gigabytes", int64{1} << 31, MODEL_TOO_LARGE},
+        {"a terabyte", int64{1} << 40, MODEL_TOO_LARGE},
+    };
     TempDir dir;
-    std::string path = dir.File("huge.asc");
-    FILE* file = fopen(path.c_str(), "w");
-    ASSERT_NE(file, nullptr);
-    ASSERT_EQ(ftruncate(fileno(file), off_t(1) << 31), 0);  // sparse: no disk used
-    fclose(file);
-    Load load;
-    EXPECT_EQ(load.From(path), MODEL_TOO_LARGE);
-    EXPECT_EQ(load.declared.fileSize, off_t(1) << 31);
-    EXPECT_EQ(load.model.vertexTable, nullptr);
-    EXPECT_FALSE(load.save.enabled);
-    EXPECT_EQ(LoadAlert(MODEL_TOO_LARGE, load.declared).title, "Model too large");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.Write("big.asc", model);
+        ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(c.size)), 0);  // sparse: no disk used
+        Load load;
+        EXPECT_EQ(load.From(path), c.status);
+        EXPECT_EQ(load.declared.fileSize, c.size);
+        EXPECT_EQ(load.log.Text().substr(0, 6), "Size: ");
+        if (c.status != MODEL_TOO_LARGE) {
+            EXPECT_EQ(vertices[0].x, 1.0f);
+            EXPECT_TRUE(load.save.enabled);
+            continue;
+        }
+        EXPECT_EQ(load.log.Text(), "Size: " + std::to_string(c.size) + "\n");
+        EXPECT_EQ(load.model.vertexTable, nullptr);
+        EXPECT_FALSE(load.save.enabled);
+        const AlertText alert = LoadAlert(MODEL_TOO_LARGE, load.declared);
+        EXPECT_EQ(alert.title, "Model too large");
+        EXPECT_EQ(alert.text, "This file has " + std::to_string(c.size) +
+                                  " bytes.\nKvarnel reads files of at most 16777216 bytes.");
+    }
 }
 
 TEST(Reader, FileThatCannotBeReadToItsEnd) {

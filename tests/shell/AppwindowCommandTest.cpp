@@ -498,6 +498,33 @@ TEST_F(ShellTest, FailedSaveSaysWhyAndKeepsWhatWasThere) {
     EXPECT_EQ(ReadBytes(dir + "/keep/new.tumblor").substr(0, 4), "#N4\n");
 }
 
+// A save panel's answer that names the model's own file, by its name, through a link or as
+// another hard link, writes nothing and says what was at stake.
+TEST_F(ShellTest, SavingOverTheModelsOwnFileIsRefused) {
+    const std::string model = Write("tetra.asc", kTetra);
+    Load(model);
+    ASSERT_EQ(symlink("tetra.asc", (dir + "/link.asc").c_str()), 0);
+    ASSERT_EQ(link(model.c_str(), (dir + "/hard.asc").c_str()), 0);
+    for (const char* name : {"tetra.asc", "link.asc", "hard.asc"}) {
+        SCOPED_TRACE(name);
+        const size_t alerts = responder.Alerts().size();
+        Save(dir, name);
+        ASSERT_EQ(responder.Alerts().size(), alerts + 1);
+        const kvarnel_testing::AlertSeen& alert = responder.Alerts().back();
+        EXPECT_EQ(alert.title, "Unable to save");
+        EXPECT_EQ(alert.text, std::string("Couldn't write the point list:\n") + name +
+                                  " is the model's own file.\nSaving would replace the model "
+                                  "with its point list.");
+        EXPECT_EQ(alert.buttons, std::vector<std::string>{"ok"});
+        EXPECT_EQ(ReadBytes(model), kTetra);
+    }
+    // Another file beside it is saved as ever.
+    const size_t alerts = responder.Alerts().size();
+    Save(dir, "tetra.tumblor");
+    EXPECT_EQ(responder.Alerts().size(), alerts);
+    EXPECT_EQ(ReadBytes(dir + "/tetra.tumblor").substr(0, 4), "#N4\n");
+}
+
 TEST_F(ShellTest, AboutSaysWhatKvarnelIsWithoutWaiting) {
     Post(MENU_ABOUT);
     ASSERT_EQ(responder.Alerts().size(), 1u);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -215,6 +216,30 @@ TEST(Convert, AllObjectsAndCenter) {
     EXPECT_EQ(r.err, "kvarnel-convert: " + large +
                          ": This model has 3500 vertices and 0 faces. Kvarnel holds at most 3000 "
                          "vertices and 5000 faces.\n");
+}
+
+// A file of any size costs the converter little: a sparse file of two gigabytes that starts
+// as a model is refused by its size, as a point list and as a thumbnail, and the process
+// never holds more than a few megabytes.
+TEST(Convert, AHugeFileIsRefusedWithoutBeingRead) {
+    TempDir dir;
+    const std::string huge = dir.Write("huge.asc", kModel);
+    ASSERT_EQ(truncate(huge.c_str(), off_t{1} << 31), 0);
+    const std::vector<std::string> ways[] = {{huge, "-"}, {"--thumbnail", "256", huge, "-"}};
+    for (const std::vector<std::string>& args : ways) {
+        SCOPED_TRACE(args.size());
+        const pid_t pid = Start(dir, args);
+        int status = 0;
+        struct rusage usage = {};
+        ASSERT_EQ(wait4(pid, &status, 0, &usage), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+        EXPECT_EQ(ReadAll(dir.File("stderr.txt")),
+                  "kvarnel-convert: " + huge +
+                      ": This file has 2147483648 bytes. Kvarnel reads files of at most 16777216 "
+                      "bytes.\n");
+        EXPECT_EQ(ReadAll(dir.File("stdout.txt")), "");
+        EXPECT_LT(usage.ru_maxrss, 64 * 1024) << "kilobytes";
+    }
 }
 
 // Refused input: one line on standard error, exit 1, and an existing output untouched.
@@ -583,6 +608,47 @@ TEST(Convert, ThumbnailExitsAsAConversion) {
         // Nothing replaced, nothing left behind.
         EXPECT_EQ(ReadAll(kept), "old bytes");
         EXPECT_EQ(dir.Listing(), "empty.asc folder kept.png model.asc stderr.txt stdout.txt ");
+    }
+}
+
+// A thumbnail is never written over its own model: by name, through a link, as another hard
+// link, or as standard output appended to it. Exit 3 and the model byte for byte as it was.
+TEST(Convert, TheThumbnailNeverReplacesItsInput) {
+    struct Case {
+        const char* what;
+        void (*make)(const TempDir&);
+        const char* output;  // in the folder; null for standard output appended to the model
+    } cases[] = {
+        {"its own input", [](const TempDir&) {}, "model.asc"},
+        {"a link to its input",
+         [](const TempDir& d) { symlink("model.asc", d.File("link.asc").c_str()); }, "link.asc"},
+        {"a hard link to its input",
+         [](const TempDir& d) { link(d.File("model.asc").c_str(), d.File("hard.asc").c_str()); },
+         "hard.asc"},
+        {"standard output appended to its input", [](const TempDir&) {}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string input = dir.Write("model.asc", kModel);
+        c.make(dir);
+        Result r;
+        if (c.output != nullptr) {
+            r = Convert(dir, {"--thumbnail", "64", input, dir.File(c.output)});
+            EXPECT_EQ(r.err, "kvarnel-convert: " + dir.File(c.output) + ": Is the input file\n");
+        } else {
+            const std::string command = "'" KVARNEL_CONVERT "' --thumbnail 64 '" + input +
+                                        "' - >> '" + input + "' 2>'" + dir.File("err") + "'";
+            const int status = std::system(command.c_str());
+            r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            EXPECT_EQ(ReadAll(dir.File("err")), "kvarnel-convert: -: Is the input file\n");
+        }
+        EXPECT_EQ(r.exit, 3);
+        EXPECT_EQ(ReadAll(input), kModel);
+        struct stat st;
+        if (c.output != nullptr && std::string(c.output) == "link.asc") {
+            EXPECT_TRUE(lstat(dir.File("link.asc").c_str(), &st) == 0 && S_ISLNK(st.st_mode));
+        }
     }
 }
 

@@ -314,12 +314,14 @@ enum class Handling { Rethrows, RethrowsAfterAKitCall, Swallows };
 
 struct Catcher {
     Handling handling;
+    std::atomic<bool> inTry{false};  // a kill from now on is caught
     std::atomic<bool> wentOn{false};
 };
 
 int32 CatchingBody(void* data) {
     auto* catcher = static_cast<Catcher*>(data);
     try {
+        catcher->inTry = true;
         snooze_until(B_INFINITE_TIMEOUT, B_SYSTEM_TIMEBASE);
     } catch (...) {
         if (catcher->handling == Handling::RethrowsAfterAKitCall)
@@ -348,7 +350,7 @@ TEST(KillThreadTest, ACaughtKillThatDoesNotUnwindIsReportedAtTheNextKitCall) {
         Catcher catcher{c.handling};
         const thread_id id = spawn_thread(CatchingBody, "catcher", B_NORMAL_PRIORITY, &catcher);
         ASSERT_EQ(resume_thread(id), B_OK);
-        snooze(5000);
+        ASSERT_TRUE(Eventually([&] { return catcher.inTry.load(); }));
         // Even a swallowed kill ends the thread: its next kit call unwinds it again.
         EXPECT_EQ(kill_thread(id), B_OK);
         EXPECT_EQ(catcher.wentOn, c.reported);

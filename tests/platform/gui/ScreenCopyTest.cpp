@@ -244,7 +244,7 @@ TEST(ScreenCopy, WritesWhatAPlainConversionWritesByTable) {
          3},
     };
     std::vector<ScreenCopy::Way> ways = {ScreenCopy::Way::kPortable};
-    if (ScreenCopy::WideWayAvailable())
+    if (ScreenCopy::AvxWayAvailable())
         ways.push_back(ScreenCopy::Way::kFastest);
     for (const ScreenCopy::Way way : ways) {
         for (const Case& c : cases) {
