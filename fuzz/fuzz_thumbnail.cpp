@@ -35,15 +35,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t length) {
     const bool allObjects = input.ConsumeBool();
     const std::vector<char> bytes = input.ConsumeRemainingBytes<char>();
 
-    Model model;
-    ReaderValues reader;
-    const status_t status =
+    const LoadResult read =
         ReadModelBytes(bytes.data(), static_cast<off_t>(bytes.size()),
-                       {.state = reader.State(),
-                        .model = model.Fields(),
-                        .options = ReaderOptions{.allObjects = allObjects, .center = allObjects}});
-    if (status != B_OK && status != NO_WIREFRAME_DATA)
+                       ReaderOptions{.allObjects = allObjects, .center = allObjects}, nullptr);
+    if (!read.HasModel())
         return 0;
+    // Drawn through the tables, as the converter's thumbnail is.
+    Model model;
+    HandOver(read.model, model.Fields());
 
     const FrameLook look = FirstFrameLook(model);
     const ThumbnailPicture picture = MakeThumbnail(model, size, look);
