@@ -24,7 +24,6 @@
 #include "geometry/Reader.h"
 #include "geometry/Writer.h"
 #include "platform/storage/Entry.h"
-#include "platform/support/Message.h"
 
 namespace {
 
@@ -220,8 +219,9 @@ void FormatVertices(benchmark::State& state) {
     std::string out;
     for (auto _ : state) {
         out.clear();
-        FormatPointList(MAX_VERTICES, vertices, state.range(0) != 0, make_color(255, 255, 255),
-                        make_color(255, 0, 255), &out, nullptr);
+        FormatPointList({MAX_VERTICES, 0, vertices, facedefs, false},
+                        {state.range(0) != 0, make_color(255, 255, 255), make_color(255, 0, 255)},
+                        &out, nullptr);
         benchmark::DoNotOptimize(out.data());
     }
 }
@@ -231,13 +231,11 @@ BENCHMARK(FormatVertices)->Arg(1)->Arg(0)->ArgName("fade")->Unit(benchmark::kMic
 void SaveVertices(benchmark::State& state) {
     LoadMaxModel();
     TempFolder folder;
-    BMessage request;
-    entry_ref directory(folder.path.c_str());
-    request.AddRef("directory", &directory);
-    request.AddString("name", "big.tumblor");
+    const std::string path = folder.path + "/big.tumblor";
     for (auto _ : state) {
-        if (SavePointList(&request, MAX_VERTICES, vertices, true, make_color(255, 255, 255),
-                          make_color(255, 0, 255), nullptr, nullptr, nullptr) != B_OK)
+        if (WritePointList(path, {MAX_VERTICES, 0, vertices, facedefs, false},
+                           {true, make_color(255, 255, 255), make_color(255, 0, 255)},
+                           nullptr) != B_OK)
             state.SkipWithError("save failed");
     }
 }

@@ -90,8 +90,7 @@ std::string CheckPointList(const Model& model, bool fade) {
     const rgb_color start = make_color(17, 200, 3);
     const rgb_color end = make_color(255, 0, 128);
     std::string out;
-    if (FormatPointList(model.vertexCount, model.vertexTable, fade, start, end, &out, nullptr) !=
-        B_OK)
+    if (FormatPointList(model, {fade, start, end}, &out, nullptr) != B_OK)
         return "the point list was not formatted";
     const char* p = out.c_str();
     int count = 0;

@@ -6,10 +6,7 @@
 #include "geometry/CLocale.h"
 #include "geometry/Numbers.h"
 #include "geometry/Say.h"
-#include "platform/storage/Entry.h"
-#include "platform/storage/Path.h"
 #include "platform/storage/ReplacingFile.h"
-#include "platform/support/Message.h"
 #include "platform/support/StatusText.h"
 
 namespace {
@@ -33,12 +30,17 @@ __attribute__((format(printf, 3, 4))) bool Append(std::string* out, char (&line)
 
 }  // namespace
 
-status_t FormatPointList(int32 vertexCount, const Vertex* vertexTable, bool fadeColors,
-                         rgb_color start, rgb_color end, std::string* out, FILE* log) {
+status_t FormatPointList(const Model& model, const PointColors& colors, std::string* out,
+                         FILE* log) {
+    const int32 vertexCount = model.vertexCount;
+    const Vertex* vertexTable = model.vertexTable;
     if (out == nullptr || vertexCount > MAX_VERTICES ||
         (vertexCount > 0 && vertexTable == nullptr)) {
         return B_BAD_VALUE;
     }
+    const bool fadeColors = colors.fade;
+    const rgb_color start = colors.start;
+    const rgb_color end = colors.end;
     kvarnel_private::ScopedCLocale numbers;
     char line[kLineSize];
     if (!Append(out, line, "#N%i\n", vertexCount))
@@ -85,37 +87,12 @@ status_t FormatPointList(int32 vertexCount, const Vertex* vertexTable, bool fade
     return B_OK;
 }
 
-status_t SavePointList(const BMessage* message, int32 vertexCount, const Vertex* vertexTable,
-                       bool fadeColors, rgb_color start, rgb_color end, BEntry* entry,
-                       BPath* dirPath, FILE* log, status_t* reason) {
+status_t WritePointList(const std::string& target, const Model& model, const PointColors& colors,
+                        FILE* log, status_t* reason) {
     if (reason != nullptr)
         *reason = B_OK;
-    entry_ref directory;
-    const char* name = nullptr;
-    if (message == nullptr || message->FindRef("directory", &directory) != B_OK ||
-        message->FindString("name", &name) != B_OK || name[0] == '\0') {
-        Say(log, "Save request without a directory or a name\n");
-        if (reason != nullptr)
-            *reason = B_BAD_VALUE;
-        return B_BAD_VALUE;
-    }
-
-    if (entry != nullptr)
-        entry->SetTo(&directory, false);
-    BEntry dirEntry(&directory, false);
-    BPath path;
-    dirEntry.GetPath(&path);
-    if (dirPath != nullptr)
-        dirEntry.GetPath(dirPath);
-
-    // The name goes to the system as typed: a trailing "/" is its to refuse.
-    std::string target = path.InitCheck() == B_OK ? path.Path() : "";
-    if (target != "/")
-        target += '/';
-    target += name;
     ReplacingFile file;
-    status_t status =
-        name[0] == '/' || path.InitCheck() != B_OK ? B_BAD_VALUE : file.Open(target.c_str());
+    status_t status = file.Open(target.c_str());
     if (status != B_OK) {
         Say(log, "No init\n");
         if (reason != nullptr)
@@ -124,7 +101,7 @@ status_t SavePointList(const BMessage* message, int32 vertexCount, const Vertex*
     }
 
     std::string content;
-    status = FormatPointList(vertexCount, vertexTable, fadeColors, start, end, &content, log);
+    status = FormatPointList(model, colors, &content, log);
     const char* failed = "format the point list for";
     if (status == B_OK) {
         status = file.Write(content.data(), content.size());

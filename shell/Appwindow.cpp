@@ -9,7 +9,6 @@
 #include "geometry/Alerts.h"
 #include "geometry/DefaultColors.h"
 #include "geometry/Reader.h"
-#include "geometry/Writer.h"
 #include "platform/app/AppDefs.h"
 #include "platform/app/Application.h"
 #include "platform/app/Messenger.h"
@@ -28,6 +27,7 @@
 #include "platform/support/Message.h"
 #include "platform/tracker/FilePanel.h"
 #include "shell/DSlider.h"
+#include "shell/SaveRequest.h"
 #include "view/DView.h"
 #include "view/StartValues.h"
 #include "view/ViewPulser.h"
@@ -450,9 +450,11 @@ bool Appwindow::SavesOverTheModel(BMessage* message) const {
 }
 
 status_t Appwindow::SaveFile(BMessage* message) {
-    return SavePointList(message, view->vertexCount, view->vertexTable, view->fadeColors,
-                         colorControl2->ValueAsColor(), colorControl1->ValueAsColor(), entry,
-                         dirPath, stdout, &saveReason);
+    return SaveAsRequested(
+        message,
+        {view->vertexCount, view->faceCount, view->vertexTable, view->faceTable, view->wireframe},
+        {view->fadeColors, colorControl2->ValueAsColor(), colorControl1->ValueAsColor()}, entry,
+        dirPath, stdout, &saveReason);
 }
 
 void Appwindow::ShowLoadAlert(status_t status, const char* name) {

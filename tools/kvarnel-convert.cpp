@@ -14,10 +14,8 @@
 #include "geometry/Reader.h"
 #include "geometry/Writer.h"
 #include "platform/storage/Entry.h"
-#include "platform/storage/Path.h"
 #include "platform/storage/ReplacingFile.h"
 #include "platform/storage/SameFile.h"
-#include "platform/support/Message.h"
 #include "platform/support/StatusText.h"
 #include "tools/ThumbnailFile.h"
 #include "view/Thumbnail.h"
@@ -196,10 +194,13 @@ int RefuseTheInput(const Options& options) {
     return kNotWritten;
 }
 
+PointColors Colors(const Options& options) {
+    return {options.fade, options.start, options.end};
+}
+
 int WriteToStandardOutput(const Model& model, const Options& options, FILE* log) {
     std::string content;
-    status_t status = FormatPointList(model.vertexCount, model.vertexTable, options.fade,
-                                      options.start, options.end, &content, log);
+    status_t status = FormatPointList(model, Colors(options), &content, log);
     if (status == B_OK) {
         if (std::fwrite(content.data(), 1, content.size(), stdout) == content.size() &&
             std::fflush(stdout) == 0) {
@@ -210,20 +211,6 @@ int WriteToStandardOutput(const Model& model, const Options& options, FILE* log)
     }
     std::fprintf(stderr, "kvarnel-convert: -: %s\n", OneLine(SaveAlert(status).text).c_str());
     return kNotWritten;
-}
-
-// The output as typed split into its folder and its last name, which keeps a trailing "/"
-// for the writer to refuse.
-void SplitOutput(const std::string& output, std::string* folder, std::string* name) {
-    const size_t last = output.find_last_not_of('/');
-    if (last == std::string::npos) {  // only slashes: the root folder itself
-        *folder = "/";
-        *name = "./";
-        return;
-    }
-    const size_t slash = output.rfind('/', last);
-    *folder = slash == std::string::npos ? "." : slash == 0 ? "/" : output.substr(0, slash);
-    *name = output.substr(slash == std::string::npos ? 0 : slash + 1);
 }
 
 // A fifo is written once something reads it, as a shell's redirection waits; the descriptor
@@ -241,19 +228,9 @@ int WaitForReader(const char* output) {
 
 int WriteToFile(const Model& model, const Options& options, FILE* log) {
     const std::string output = QuotedName(options.output);
-    // The same request the save panel makes: a directory and a name.
-    std::string folder, name;
-    SplitOutput(options.output, &folder, &name);
-    BMessage request;
-    entry_ref directoryRef(folder.c_str());
-    request.AddRef("directory", &directoryRef);
-    request.AddString("name", name.c_str());
-    BEntry entry;
-    BPath dirPath;
     status_t reason = B_OK;
     const int reader = WaitForReader(options.output);
-    status_t status = SavePointList(&request, model.vertexCount, model.vertexTable, options.fade,
-                                    options.start, options.end, &entry, &dirPath, log, &reason);
+    const status_t status = WritePointList(options.output, model, Colors(options), log, &reason);
     if (reader >= 0)
         close(reader);
     if (status == B_OK)

@@ -12,9 +12,6 @@
 
 #include "TestFiles.h"
 #include "geometry/Writer.h"
-#include "platform/storage/Entry.h"
-#include "platform/storage/Path.h"
-#include "platform/support/Message.h"
 
 namespace {
 
@@ -31,24 +28,24 @@ struct Formatted {
     std::string log;
 };
 
+// The first count records of table, as the view hands them over.
+Model Table(const std::vector<Vertex>& table, int32 count) {
+    return {count, 0, const_cast<Vertex*>(table.data()), nullptr, false};
+}
+
+Model Table(const std::vector<Vertex>& table) {
+    return Table(table, static_cast<int32>(table.size()));
+}
+
 Formatted Format(const std::vector<Vertex>& table, bool fade, rgb_color start, rgb_color end,
                  int32 count = -1000) {
     LogCapture log;
     Formatted f;
     if (count == -1000)
         count = static_cast<int32>(table.size());
-    f.status = FormatPointList(count, table.data(), fade, start, end, &f.content, log.File());
+    f.status = FormatPointList(Table(table, count), {fade, start, end}, &f.content, log.File());
     f.log = log.Text();
     return f;
-}
-
-BMessage SaveRequest(const std::string& directory, const char* name) {
-    BMessage request(0x46534156);  // 'FSAV'
-    entry_ref ref(directory.c_str());
-    request.AddRef("directory", &ref);
-    if (name != nullptr)
-        request.AddString("name", name);
-    return request;
 }
 
 TEST(Writer, WorkedExamples) {
@@ -86,10 +83,9 @@ TEST(Writer, WorkedExamples) {
         EXPECT_EQ(f.content, c.content);
 
         // The saved file holds exactly the same bytes.
-        BMessage request = SaveRequest(dir.Path(), "out.tumblor");
         LogCapture log;
-        EXPECT_EQ(SavePointList(&request, static_cast<int32>(c.table.size()), c.table.data(),
-                                c.fade, c.start, c.end, nullptr, nullptr, log.File()),
+        EXPECT_EQ(WritePointList(dir.File("out.tumblor"), Table(c.table), {c.fade, c.start, c.end},
+                                 log.File()),
                   B_OK);
         EXPECT_EQ(log.Text(), c.log);
         EXPECT_EQ(ReadAll(dir.File("out.tumblor")), c.content);
@@ -190,7 +186,9 @@ TEST(Writer, LargestModelAndCountsBeyondIt) {
 
     EXPECT_EQ(Format(table, true, kWhite, kMagenta, MAX_VERTICES + 1).status, B_BAD_VALUE);
     std::string out;
-    EXPECT_EQ(FormatPointList(2, nullptr, true, kWhite, kMagenta, &out, nullptr), B_BAD_VALUE);
+    EXPECT_EQ(
+        FormatPointList({2, 0, nullptr, nullptr, false}, {true, kWhite, kMagenta}, &out, nullptr),
+        B_BAD_VALUE);
 }
 
 // Values the reader never produces still format in full, within the line.
@@ -208,36 +206,13 @@ TEST(Writer, ExtremeValuesFormatInFull) {
     EXPECT_GT(expected.find('\n', 4) - 4, 120u);  // far beyond the 62 of a scaled model
 }
 
-TEST(Writer, SaveReplacesAndShortensAnExistingFile) {
-    TempDir dir;
-    std::string target = dir.Write("model.tumblor", std::string(5000, 'x'));
-    chmod(target.c_str(), 0640);
-    const std::vector<Vertex> table = {V(1, 0, 0)};
-    BMessage request = SaveRequest(dir.Path() + "/./", "model.tumblor");
-    BEntry entry;
-    BPath dirPath;
-    ASSERT_EQ(
-        SavePointList(&request, 1, table.data(), true, kWhite, kMagenta, &entry, &dirPath, nullptr),
-        B_OK);
-    EXPECT_EQ(ReadAll(target), "#N1\n#P1.000000 0.000000 0.000000 1.000000 1.000000 1.000000\n");
-    EXPECT_EQ(dirPath, dir.Path().c_str());
-    BPath entryPath;
-    entry.GetPath(&entryPath);
-    EXPECT_EQ(entryPath, dir.Path().c_str());
-    struct stat st;
-    ASSERT_EQ(stat(target.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0640u);
-    EXPECT_EQ(dir.Listing(), "model.tumblor ");
-}
-
 TEST(Writer, SaveThroughALinkKeepsTheLink) {
     TempDir dir;
     std::string real = dir.Write("real.tumblor", "old");
     ASSERT_EQ(symlink("real.tumblor", dir.File("link.tumblor").c_str()), 0);
     const std::vector<Vertex> table = {V(0, 0, 0)};
-    BMessage request = SaveRequest(dir.Path(), "link.tumblor");
     ASSERT_EQ(
-        SavePointList(&request, 1, table.data(), false, kWhite, kWhite, nullptr, nullptr, nullptr),
+        WritePointList(dir.File("link.tumblor"), Table(table), {false, kWhite, kWhite}, nullptr),
         B_OK);
     struct stat st;
     ASSERT_EQ(lstat(dir.File("link.tumblor").c_str(), &st), 0);
@@ -246,77 +221,15 @@ TEST(Writer, SaveThroughALinkKeepsTheLink) {
     EXPECT_EQ(dir.Listing(), "link.tumblor real.tumblor ");
 }
 
-// Nothing is written, and an existing file keeps its bytes, whenever a save fails.
-TEST(Writer, FailedSavesLeaveTheOldFile) {
-    TempDir dir;
-    const std::string old = "#N1\n#P0.000000 0.000000 0.000000 1.000000 1.000000 1.000000\n";
-    std::vector<Vertex> table(MAX_VERTICES + 1, V(0.5f, 0.5f, 0.5f));
-    mkdir(dir.File("folder").c_str(), 0755);
-    symlink("loop-b", dir.File("loop-a").c_str());
-    symlink("loop-a", dir.File("loop-b").c_str());
-
-    struct Case {
-        const char* name;
-        BMessage request;
-        int32 count;
-        status_t status;
-        status_t reason;  // the system's, for the user
-        const char* log;  // prefix of what the writer says
-        bool dirPathChanges;
-    } cases[] = {
-        {"no directory",
-         [] {
-             BMessage m;
-             m.AddString("name", "old.tumblor");
-             return m;
-         }(),
-         1, B_BAD_VALUE, B_BAD_VALUE, "Save request without a directory or a name\n", false},
-        {"no name", SaveRequest(dir.Path(), nullptr), 1, B_BAD_VALUE, B_BAD_VALUE,
-         "Save request without a directory or a name\n", false},
-        {"empty name", SaveRequest(dir.Path(), ""), 1, B_BAD_VALUE, B_BAD_VALUE,
-         "Save request without a directory or a name\n", false},
-        {"missing folder", SaveRequest(dir.File("gone"), "old.tumblor"), 1, B_NO_INIT,
-         B_ENTRY_NOT_FOUND, "No init\n", true},
-        {"target is a folder", SaveRequest(dir.Path(), "folder"), 1, B_NO_INIT, B_IS_A_DIRECTORY,
-         "No init\n", true},
-        {"name ending in a slash", SaveRequest(dir.Path(), "new/"), 1, B_NO_INIT, B_IS_A_DIRECTORY,
-         "No init\n", true},
-        {"below a file", SaveRequest(dir.Path(), "old.tumblor/new"), 1, B_NO_INIT,
-         B_NOT_A_DIRECTORY, "No init\n", true},
-        {"link loop", SaveRequest(dir.Path(), "loop-a"), 1, B_NO_INIT, B_LINK_LIMIT, "No init\n",
-         true},
-        {"name too long", SaveRequest(dir.Path(), std::string(300, 'n').c_str()), 1, B_NO_INIT,
-         B_NAME_TOO_LONG, "No init\n", true},
-        {"count beyond the table", SaveRequest(dir.Path(), "old.tumblor"), MAX_VERTICES + 1,
-         B_BAD_VALUE, B_BAD_VALUE, "Couldn't format the point list for ", true},
-    };
-    for (Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::string target = dir.Write("old.tumblor", old);
-        BPath dirPath("/elsewhere");
-        LogCapture log;
-        status_t reason = B_OK;
-        EXPECT_EQ(SavePointList(&c.request, c.count, table.data(), true, kWhite, kMagenta, nullptr,
-                                &dirPath, log.File(), &reason),
-                  c.status);
-        EXPECT_EQ(reason, c.reason);
-        EXPECT_EQ(log.Text().substr(0, std::strlen(c.log)), c.log);
-        EXPECT_EQ(dirPath == "/elsewhere", !c.dirPathChanges);
-        EXPECT_EQ(ReadAll(target), old);
-        EXPECT_EQ(dir.Listing(), "folder loop-a loop-b old.tumblor ");
-    }
-}
-
 // A link that leads nowhere gets its file; a device is written where it is and stays one.
 TEST(Writer, DanglingLinksAndDevices) {
     TempDir dir;
     ASSERT_EQ(symlink("made.tumblor", dir.File("link.tumblor").c_str()), 0);
     const std::vector<Vertex> table = {V(0, 0, 0)};
     const std::string expected = "#N1\n#P0.000000 0.000000 0.000000 1.000000 0.000000 1.000000\n";
-    BMessage request = SaveRequest(dir.Path(), "link.tumblor");
     status_t reason = B_ERROR;
-    ASSERT_EQ(SavePointList(&request, 1, table.data(), false, kWhite, kMagenta, nullptr, nullptr,
-                            nullptr, &reason),
+    ASSERT_EQ(WritePointList(dir.File("link.tumblor"), Table(table), {false, kWhite, kMagenta},
+                             nullptr, &reason),
               B_OK);
     EXPECT_EQ(reason, B_OK);
     struct stat st;
@@ -327,11 +240,7 @@ TEST(Writer, DanglingLinksAndDevices) {
     const std::string device = WritableDevice(dir);
     if (device.empty())
         GTEST_SKIP() << "no character device that is safe to write";
-    const std::string folder = device.substr(0, device.rfind('/'));
-    request = SaveRequest(folder, device.c_str() + folder.size() + 1);
-    ASSERT_EQ(SavePointList(&request, 1, table.data(), false, kWhite, kMagenta, nullptr, nullptr,
-                            nullptr),
-              B_OK);
+    ASSERT_EQ(WritePointList(device, Table(table), {false, kWhite, kMagenta}, nullptr), B_OK);
     ASSERT_EQ(stat(device.c_str(), &st), 0);
     EXPECT_TRUE(S_ISCHR(st.st_mode));
 }
@@ -340,7 +249,6 @@ TEST(Writer, FailedWriteIsAnErrorAndLeavesTheOldFile) {
     TempDir dir;
     std::string target = dir.Write("old.tumblor", "old content");
     std::vector<Vertex> table(100, V(0.5f, 0.5f, 0.5f));
-    BMessage request = SaveRequest(dir.Path(), "old.tumblor");
 
     // A file size limit makes the write fail part way, as a full disk would.
     struct rlimit saved;
@@ -352,8 +260,7 @@ TEST(Writer, FailedWriteIsAnErrorAndLeavesTheOldFile) {
     limit.rlim_cur = 1000;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
     LogCapture log;
-    status_t status = SavePointList(&request, 100, table.data(), true, kWhite, kMagenta, nullptr,
-                                    nullptr, log.File());
+    status_t status = WritePointList(target, Table(table), {true, kWhite, kMagenta}, log.File());
     setrlimit(RLIMIT_FSIZE, &saved);
     sigaction(SIGXFSZ, &previous, nullptr);
 

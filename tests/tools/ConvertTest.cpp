@@ -21,7 +21,6 @@
 #include "geometry/Writer.h"
 #include "platform/raster/ColorMap.h"
 #include "platform/storage/Entry.h"
-#include "platform/support/Message.h"
 #include "view/Thumbnail.h"
 
 namespace {
@@ -130,13 +129,8 @@ TEST(Convert, SameBytesAsTheWindowsWriter) {
     const LoadResult read = ReadModel(&ref, {}, nullptr);
     ASSERT_EQ(read.status, B_OK);
     HandOver(read.model, model.Fields());
-    BMessage request;
-    entry_ref directory(dir.Path().c_str());
-    request.AddRef("directory", &directory);
-    request.AddString("name", "window.tumblor");
-    ASSERT_EQ(SavePointList(&request, model.vertexCount, model.vertexTable, true,
-                            make_color(255, 255, 255), make_color(255, 0, 255), nullptr, nullptr,
-                            nullptr),
+    ASSERT_EQ(WritePointList(dir.File("window.tumblor"), model,
+                             {true, make_color(255, 255, 255), make_color(255, 0, 255)}, nullptr),
               B_OK);
     Result r = Convert(dir, {input, dir.File("tool.tumblor")});
     ASSERT_EQ(r.exit, 0);
