@@ -17,7 +17,8 @@
 #include "platform/app/Window.h"
 #include "platform/interface/Bitmap.h"
 #include "platform/interface/View.h"
-#include "platform/private/ScreenCopy.h"
+#include "platform/private/present/BitmapPresenter.h"
+#include "platform/private/present/ScreenCopy.h"
 
 namespace {
 
@@ -26,10 +27,12 @@ double Fastest(const std::vector<double>& v) {
     return *std::min_element(v.begin(), v.end());
 }
 
-// The view's offscreen surface and its drawing view, as the 3D view sets them up.
+// The view's offscreen surface and its drawing view, as the 3D view sets them up, and
+// what presents it.
 struct Surface {
     BBitmap bitmap{BRect(0, 0, 600, 600), B_CMAP8, true};
     BView* view = new BView(BRect(0, 0, 400, 311), "", B_FOLLOW_ALL_SIDES, B_WILL_DRAW);
+    kvarnel_private::BitmapPresenter presenter;  // as a view on screen has one
     Surface() {
         bitmap.Lock();
         bitmap.AddChild(view);
@@ -110,7 +113,7 @@ void BM_PresentBitmap601(benchmark::State& state) {
     const QRect all(0, 0, 601, 601);
     for (auto _ : state) {
         QPainter painter(&target);
-        painter.drawImage(QPoint(0, 0), s.bitmap.ScreenImage(all));
+        painter.drawImage(QPoint(0, 0), s.presenter.ScreenImage(s.bitmap, all));
     }
     benchmark::DoNotOptimize(target.constBits());
 }
@@ -132,7 +135,7 @@ void BM_PresentBitmap601AllChanged(benchmark::State& state) {
         for (int i = 0; i < s.bitmap.BitsLength(); i++)
             bits[i] ^= 0x80;
         QPainter painter(&target);
-        painter.drawImage(QPoint(0, 0), s.bitmap.ScreenImage(all));
+        painter.drawImage(QPoint(0, 0), s.presenter.ScreenImage(s.bitmap, all));
     }
     benchmark::DoNotOptimize(target.constBits());
 }
@@ -317,7 +320,7 @@ void BM_PresentInto601(benchmark::State& state) {
     for (auto _ : state) {
         for (int i = 0; allChanged && i < s.bitmap.BitsLength(); i++)
             bits[i] ^= 0x80;
-        s.bitmap.PresentInto(target, QPoint(0, 0), all, 1);
+        s.presenter.PresentInto(s.bitmap, target, QPoint(0, 0), all);
     }
     benchmark::DoNotOptimize(target.constBits());
 }
@@ -355,7 +358,7 @@ void BM_DrawAndPresentFrame(benchmark::State& state) {
         s.bitmap.Unlock();
         shift = shift == 0 ? 1 : 0;
         QPainter painter(&target);
-        painter.drawImage(QPoint(0, 0), s.bitmap.ScreenImage(view), view);
+        painter.drawImage(QPoint(0, 0), s.presenter.ScreenImage(s.bitmap, view), view);
     }
     benchmark::DoNotOptimize(target.constBits());
 }

@@ -1,14 +1,13 @@
 #include "platform/interface/Bitmap.h"
 
 #include <QImage>
-#include <QRect>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "platform/private/ScreenCopy.h"
 #include "platform/interface/View.h"
 #include "platform/private/LockRule.h"
+#include "platform/private/present/ScreenCopy.h"
 #include "platform/raster/ColorMap.h"
 
 namespace {
@@ -19,10 +18,7 @@ constexpr float kMaxSide = 16384.0f;
 }  // namespace
 
 BBitmap::BBitmap(BRect bounds, color_space space, bool acceptsViews, bool)
-    : fSpace(space),
-      fAcceptsViews(acceptsViews),
-      fScreenCopy(std::make_unique<kvarnel_private::ScreenCopy>()),
-      fPresented(std::make_unique<kvarnel_private::ScreenCopy>()) {
+    : fSpace(space), fAcceptsViews(acceptsViews) {
     const bool finite = std::isfinite(bounds.left) && std::isfinite(bounds.top) &&
                         std::isfinite(bounds.right) && std::isfinite(bounds.bottom);
     if (space != B_CMAP8 || !finite || !bounds.IsValid() || bounds.Width() >= kMaxSide ||
@@ -78,22 +74,4 @@ const QImage* BBitmap::Image() const {
         fImage->setColorTable(QList<QRgb>(colors, colors + ColorMap::kCount));
     }
     return fImage.get();
-}
-
-const QImage& BBitmap::ScreenImage(const QRect& area) const {
-    if (!fScreenImage) {
-        fScreenImage = std::make_unique<QImage>(IsValid() ? fWidth : 0, IsValid() ? fHeight : 0,
-                                                QImage::Format_RGB32);
-        fScreenImage->fill(kvarnel_private::ScreenCopy::Colors()[0]);
-    }
-    if (IsValid())  // a null image (out of memory) is left alone
-        fScreenCopy->Update(fPixels.data(), fWidth, fHeight, fBytesPerRow, *fScreenImage, QPoint(),
-                            area);
-    return *fScreenImage;
-}
-
-void BBitmap::PresentInto(QImage& target, QPoint origin, const QRect& area, uint64 stamp) const {
-    if (IsValid())
-        fPresented->Update(fPixels.data(), fWidth, fHeight, fBytesPerRow, target, origin, area,
-                           stamp);
 }

@@ -16,12 +16,6 @@
 
 class BView;
 class QImage;
-class QPoint;
-class QRect;
-
-namespace kvarnel_private {
-class ScreenCopy;
-}  // namespace kvarnel_private
 
 class BBitmap {
 public:
@@ -60,18 +54,6 @@ public:
     // Platform use only: the pixels as a Format_Indexed8 image over the same
     // memory, with the colour map as its colour table; null when invalid.
     const QImage* Image() const;
-    // Platform use only: the part `area` (pixel coordinates, clipped to the
-    // bitmap) turned into a Format_RGB32 image of the bitmap's size through the
-    // colour map, for the screen. One table look-up per changed pixel on the
-    // calling thread: faster and steadier than letting Qt convert the indexed
-    // image.
-    const QImage& ScreenImage(const QRect& area) const;
-    // Platform use only: the part `area` written straight into a 32-bit image
-    // (a window's backing store) with the bitmap's (0, 0) at `origin`, looking
-    // up only what changed since the last call for the same target, place and
-    // stamp (which changes whenever something else was drawn there). No image
-    // of our own and no copy in between.
-    void PresentInto(QImage& target, QPoint origin, const QRect& area, uint64 stamp) const;
 
 private:
     friend class BView;
@@ -87,8 +69,4 @@ private:
     std::vector<BView*> fChildren;
     BLocker fLocker;
     mutable std::unique_ptr<QImage> fImage;
-    mutable std::unique_ptr<QImage> fScreenImage;
-    mutable std::unique_ptr<kvarnel_private::ScreenCopy> fScreenCopy;  // what fScreenImage holds
-    mutable std::unique_ptr<kvarnel_private::ScreenCopy>
-        fPresented;  // what PresentInto's target holds
 };

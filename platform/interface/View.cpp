@@ -1,6 +1,5 @@
 #include "platform/interface/View.h"
 
-#include <QImage>
 #include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPaintEvent>
@@ -17,7 +16,8 @@
 #include "platform/interface/Bitmap.h"
 #include "platform/private/LockRule.h"
 #include "platform/private/QtBridge.h"
-#include "platform/private/X11Surface.h"
+#include "platform/private/present/BitmapPresenter.h"
+#include "platform/private/present/OwnSurface.h"
 #include "platform/raster/ColorMap.h"
 
 using namespace kvarnel_private;
@@ -28,63 +28,33 @@ class ViewWidget : public QWidget {
 public:
     explicit ViewWidget(BView* view) : view(view) {}
     BView* view;
-
-    // From the next paint on, paints into a picture of its own that goes to
-    // the screen past Qt's backing store, where the display allows it.
-    void UseOwnSurface() {
-        if (surface != nullptr || !isVisible())
-            return;
-        surface = X11Surface::Create(this);
-        if (surface != nullptr)
-            setAttribute(Qt::WA_PaintOnScreen);
-    }
-    void DropOwnSurface() {
-        if (surface == nullptr)
-            return;
-        surface.reset();
-        setAttribute(Qt::WA_PaintOnScreen, false);
-        update();
-    }
+    OwnSurface surface;
 
 protected:
     QPaintEngine* paintEngine() const override {
-        return surface != nullptr ? nullptr : QWidget::paintEngine();
+        return surface.InUse() ? nullptr : QWidget::paintEngine();
     }
     void paintEvent(QPaintEvent* event) override {
         const QRect r = event->rect();
         const BRect update(static_cast<float>(r.left()), static_cast<float>(r.top()),
                            static_cast<float>(r.right()), static_cast<float>(r.bottom()));
-        // Moved to a screen of another density: Qt's way from the next paint on.
-        if (surface != nullptr && devicePixelRatioF() != 1.0) {
-            DropOwnSurface();
-            return;
-        }
+        auto paint = [this, update](QPainter& painter) { view->Paint(&painter, update); };
         QPoint offset;
-        // A grab or render() paints into a device of its own, the Qt way.
-        if (surface != nullptr && redirected(&offset) == nullptr) {
-            if (QImage* image = surface->Begin(size())) {
-                QPainter painter(image);
-                view->Paint(&painter, update);
-                painter.end();
-                surface->Put(r);
-                return;
-            }
-            DropOwnSurface();
+        if (surface.Paint(*this, r, redirected(&offset) != nullptr, paint))
             return;
-        }
         QPainter painter(this);
-        view->Paint(&painter, update);
+        paint(painter);
     }
     void showEvent(QShowEvent* event) override {
         QWidget::showEvent(event);
         if (view != nullptr && view->OwnsItsPixels())
-            UseOwnSurface();
+            surface.Use(*this);
     }
     bool event(QEvent* event) override {
         // A new native window (the widget moved to another window): the
         // surface's is gone. The next show makes one for the new window.
         if (event->type() == QEvent::WinIdChange)
-            DropOwnSurface();
+            surface.Drop(*this);
         return QWidget::event(event);
     }
     void mousePressEvent(QMouseEvent* event) override { view->MouseDown(Where(event)); }
@@ -98,8 +68,6 @@ private:
         const QPointF p = event->position();
         return BPoint(static_cast<float>(std::floor(p.x())), static_cast<float>(std::floor(p.y())));
     }
-
-    std::unique_ptr<X11Surface> surface;
 };
 
 }  // namespace kvarnel_private
@@ -160,7 +128,7 @@ void BView::AddChild(BView* child, BView* before) {
     auto it = std::find(fChildren.begin(), fChildren.end(), before);
     fChildren.insert(it, child);
     // A child widget would be painted over the picture of our own.
-    fWidget->DropOwnSurface();
+    fWidget->surface.Drop(*fWidget);
     child->AttachTo(this, fWindow, nullptr);
 }
 
@@ -180,7 +148,7 @@ bool BView::RemoveSelf() {
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
         fParent = nullptr;
         if (parent->OwnsItsPixels())
-            parent->fWidget->UseOwnSurface();
+            parent->fWidget->surface.Use(*parent->fWidget);
     } else if (fBitmap != nullptr) {
         auto& views = fBitmap->fChildren;
         views.erase(std::remove(views.begin(), views.end(), this), views.end());
@@ -339,9 +307,9 @@ void BView::SetViewColor(rgb_color color) {
     fWidget->setAttribute(Qt::WA_OpaquePaintEvent, transparent);
     fWidget->setAttribute(Qt::WA_NoSystemBackground, transparent);
     if (OwnsItsPixels())
-        fWidget->UseOwnSurface();
+        fWidget->surface.Use(*fWidget);
     else
-        fWidget->DropOwnSurface();
+        fWidget->surface.Drop(*fWidget);
 }
 
 void BView::Paint(QPainter* painter, BRect update) {
@@ -436,103 +404,21 @@ void BView::DrawBitmap(const BBitmap* bitmap) {
 }
 
 void BView::DrawBitmap(const BBitmap* bitmap, BPoint where) {
-    if (bitmap == nullptr || !bitmap->IsValid())
+    if (bitmap == nullptr || !bitmap->IsValid() || fPainter == nullptr)
         return;
-    if (fPainter == nullptr)
-        return;
-    // Only the part under the update rectangle is converted and copied.
-    const QPoint at(Round(where.x), Round(where.y));
-    const QRect area =
-        ToQRect(fUpdate).translated(-at) & QRect(0, 0, bitmap->fWidth, bitmap->fHeight);
-    if (area.isEmpty())
-        return;
-    QPoint origin;
-    QRect part = area;
-    if (QImage* target = DirectTarget(at, &origin, &part)) {
-        // Each frame then costs one look-up per changed pixel, and no copy.
-        if (bitmap != fLastPresented) {
-            fLastPresented = bitmap;
-            DrewOnScreen();
-        }
-        const uint64 stamp = uint64{static_cast<uint32>(fToken)} << 32 | fDrawnStamp;
-        bitmap->PresentInto(*target, origin, part, stamp);
-        return;
-    }
-    DrewOnScreen();
-    fPainter->drawImage(at + area.topLeft(), bitmap->ScreenImage(area), area);
+    if (fPresenter == nullptr)
+        fPresenter = std::make_unique<BitmapPresenter>();
+    fPresenter->Present(*fPainter, *fWidget, *bitmap, QPoint(Round(where.x), Round(where.y)),
+                        ToQRect(fUpdate));
 }
 
-QImage* BView::DirectTarget(QPoint at, QPoint* origin, QRect* area) const {
-    QPaintEngine* engine = fPainter->paintEngine();
-    if (engine == nullptr || engine->type() != QPaintEngine::Raster)
-        return nullptr;
-    QPaintDevice* device = engine->paintDevice();
-    if (device == nullptr || device->devType() != QInternal::Image)
-        return nullptr;
-    auto* image = static_cast<QImage*>(device);
-    const QImage::Format format = image->format();
-    if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
-         format != QImage::Format_ARGB32_Premultiplied) ||
-        image->devicePixelRatio() != 1.0)
-        return nullptr;
-    // Our pixels are opaque, so writing them is what drawing them would do,
-    // unless the painter clips, fades or mixes.
-    const QPainter::CompositionMode mode = fPainter->compositionMode();
-    if (fPainter->hasClipping() || fPainter->opacity() != 1.0 ||
-        (mode != QPainter::CompositionMode_SourceOver && mode != QPainter::CompositionMode_Source))
-        return nullptr;
-    const QTransform& transform = fPainter->deviceTransform();
-    if (transform.type() > QTransform::TxTranslate ||
-        transform.dx() != std::floor(transform.dx()) ||
-        transform.dy() != std::floor(transform.dy()))
-        return nullptr;
-    // What the backing store holds under us must be ours alone: Qt paints
-    // nothing beneath an opaque widget, and nothing may paint over it.
-    if (!fWidget->testAttribute(Qt::WA_OpaquePaintEvent) || !PaintsAlone())
-        return nullptr;
-    *origin = at + QPoint(static_cast<int>(transform.dx()), static_cast<int>(transform.dy()));
-    QRect written = area->translated(*origin);
-    const QRegion clip = engine->systemClip();  // in the device's pixels; empty: none
-    if (!clip.isEmpty()) {
-        const QRegion inside = clip.intersected(written);
-        if (inside.rectCount() > 1)
-            return nullptr;
-        written = inside.boundingRect();
-    }
-    *area = written.translated(-*origin);
-    return image;
+void BView::DrewOnScreen() {
+    if (fPresenter != nullptr)
+        fPresenter->DrewOther();
 }
 
 bool BView::OwnsItsPixels() const {
     return fViewColor == B_TRANSPARENT_COLOR && (fFlags & B_WILL_DRAW) && fChildren.empty();
-}
-
-bool BView::PaintsAlone() const {
-    auto paints = [](const QObject* object) {
-        if (!object->isWidgetType())
-            return false;
-        const auto* widget = static_cast<const QWidget*>(object);
-        return widget->isVisible() && !widget->isWindow();
-    };
-    for (const QObject* child : fWidget->children()) {
-        if (paints(child))
-            return false;
-    }
-    // Up to the window: every widget stacked above us or one of our parents.
-    QRect rect = fWidget->rect();
-    for (const QWidget* w = fWidget; !w->isWindow() && w->parentWidget() != nullptr;
-         w = w->parentWidget()) {
-        rect.translate(w->pos());
-        bool above = false;
-        for (const QObject* sibling : w->parentWidget()->children()) {
-            if (sibling == w)
-                above = true;
-            else if (above && paints(sibling) &&
-                     static_cast<const QWidget*>(sibling)->geometry().intersects(rect))
-                return false;
-        }
-    }
-    return true;
 }
 
 void BView::Sync() const {

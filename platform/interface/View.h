@@ -9,6 +9,7 @@
 // that holds its window's lock.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/app/Handler.h"
@@ -21,13 +22,12 @@
 
 class BBitmap;
 class BWindow;
-class QImage;
 class QPainter;
-class QPoint;
 class QRect;
 class QWidget;
 
 namespace kvarnel_private {
+class BitmapPresenter;
 class ViewWidget;
 void UpdateView(int32 viewToken, const QRect& rect, bool now);
 }  // namespace kvarnel_private
@@ -162,14 +162,8 @@ private:
     Raster8* BitmapRaster();
     void ForgetRaster();
     // On screen: the painter drew something other than a bitmap written
-    // straight into the backing store, which may lie under it.
-    void DrewOnScreen() { ++fDrawnStamp; }
-    // The backing store image under the painter, if the bitmap can be written
-    // into it directly; then origin is where the bitmap's (0, 0) lies in it,
-    // and area (bitmap coordinates) is cut to what may be written.
-    QImage* DirectTarget(QPoint at, QPoint* origin, QRect* area) const;
-    // No child widget and no widget stacked above paints over this one.
-    bool PaintsAlone() const;
+    // straight into the image under it.
+    void DrewOnScreen();
     // Nothing but Draw paints the view: no background, no child.
     bool OwnsItsPixels() const;
     void DrawFillRect(BRect rect, const ::pattern& p);
@@ -204,9 +198,8 @@ private:
     float fPenSize = 1.0f;
     BPoint fPenLocation;
     QPainter* fPainter = nullptr;
-    BRect fUpdate;  // while Draw runs
-    uint32 fDrawnStamp = 0;
-    const BBitmap* fLastPresented = nullptr;  // only compared, never used
+    BRect fUpdate;                                                 // while Draw runs
+    std::unique_ptr<kvarnel_private::BitmapPresenter> fPresenter;  // from the first DrawBitmap
     Raster8 fRaster;
     bool fRasterReady = false;
     rgb_color fIndexColor = {0, 0, 0, 255};  // the colour fIndex was looked up for

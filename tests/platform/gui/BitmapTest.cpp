@@ -246,38 +246,4 @@ TEST(Bitmap, OwnLockIsRecursive) {
     EXPECT_FALSE(bitmap.IsLocked());
 }
 
-// The screen image converts only the pixels that changed since it was last
-// made; whatever changed, inside the asked-for area it must show every pixel
-// as the map's colour, also for pixels changed outside an earlier area.
-TEST(Bitmap, ScreenImageFollowsEveryChangeInsideTheArea) {
-    BBitmap bitmap(BRect(0, 0, 36, 10), B_CMAP8, true);  // 37 wide: rows end mid-group
-    auto* bits = static_cast<uint8*>(bitmap.Bits());
-    const int32 width = 37, height = 11, stride = bitmap.BytesPerRow();
-    const ColorMap& map = ColorMap::Default();
-    uint32 seed = 12345;
-    auto next = [&seed](uint32 n) {
-        seed = seed * 1103515245u + 12345u;
-        return (seed >> 8) % n;
-    };
-    const QRect areas[] = {QRect(0, 0, width, height), QRect(3, 2, 9, 4), QRect(30, 0, 7, height),
-                           QRect(0, 9, width, 2)};
-    for (int frame = 0; frame < 40; frame++) {
-        const int changes = frame % 5 == 0 ? width * height : static_cast<int>(next(6));
-        for (int i = 0; i < changes; i++) {
-            const uint32 x = frame % 7 == 3 ? width - 1 : next(width);
-            bits[next(height) * stride + x] = static_cast<uint8>(next(256));
-        }
-        const QRect area = areas[frame % 4];
-        const QImage& image = bitmap.ScreenImage(area);
-        ASSERT_EQ(image.size(), QSize(width, height));
-        for (int32 y = area.top(); y <= area.bottom(); y++) {
-            for (int32 x = area.left(); x <= area.right(); x++) {
-                const rgb_color c = map.ColorForIndex(bits[y * stride + x]);
-                ASSERT_EQ(image.pixel(x, y), qRgb(c.red, c.green, c.blue))
-                    << "frame " << frame << " at " << x << "," << y;
-            }
-        }
-    }
-}
-
 }  // namespace

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/private/ScreenCopy.h"
+#include "platform/private/present/ScreenCopy.h"
 
 namespace {
 

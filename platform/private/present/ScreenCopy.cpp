@@ -1,4 +1,4 @@
-#include "platform/private/ScreenCopy.h"
+#include "platform/private/present/ScreenCopy.h"
 
 #include <cstring>
 

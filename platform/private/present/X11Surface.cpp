@@ -1,4 +1,4 @@
-#include "platform/private/X11Surface.h"
+#include "platform/private/present/X11Surface.h"
 
 #include <sys/ipc.h>
 #include <sys/shm.h>
