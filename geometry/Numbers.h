@@ -1,5 +1,5 @@
-// Number conversions of the reader and the writer, exact to the C library's and in the C
-// locale, but several times faster, since a model has thousands of numbers.
+// Number conversions of the reader, exact to the C library's and in the C locale, but
+// several times faster, since a model has thousands of numbers.
 #pragma once
 
 #include <cstring>
@@ -23,9 +23,5 @@ inline int32 ParseInteger(const char* text) {
 inline float ParseCoordinate(const char* text) {
     return ParseCoordinate(text, text + std::strlen(text));
 }
-
-// Writes value as printf's "%f" does in the C locale and returns the end of the text (not
-// terminated). Room for 330 characters covers every double.
-char* FormatFixed(double value, char* out);
 
 }  // namespace kvarnel_private

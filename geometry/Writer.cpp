@@ -1,10 +1,10 @@
 #include "geometry/Writer.h"
 
+#include <charconv>
 #include <cstdarg>
 
 #include "geometry/Alerts.h"
 #include "geometry/CLocale.h"
-#include "geometry/Numbers.h"
 #include "geometry/Say.h"
 #include "platform/storage/ReplacingFile.h"
 #include "platform/support/StatusText.h"
@@ -70,14 +70,19 @@ status_t FormatPointList(const Model& model, const PointColors& colors, std::str
                                   fadeColors ? current[0] : plain[0],
                                   fadeColors ? current[1] : plain[1],
                                   fadeColors ? current[2] : plain[2]};
-        // "#P%f %f %f %f %f %f\n", six at most 330 characters each.
+        // "#P%f %f %f %f %f %f\n", six at most 330 characters each: to_chars with six
+        // fixed digits writes what "%f" writes in the C locale.
         char* end = line;
         *end++ = '#';
         *end++ = 'P';
         for (int k = 0; k < 6; k++) {
             if (k > 0)
                 *end++ = ' ';
-            end = kvarnel_private::FormatFixed(values[k], end);
+            const std::to_chars_result written =
+                std::to_chars(end, line + kLineSize, values[k], std::chars_format::fixed, 6);
+            if (written.ec != std::errc())
+                return B_BAD_VALUE;
+            end = written.ptr;
         }
         *end++ = '\n';
         out->append(line, end - line);

@@ -1,4 +1,4 @@
-// The reader's and writer's number conversions against the C library's.
+// The reader's number conversions against the C library's.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,21 +15,8 @@
 
 namespace {
 
-using kvarnel_private::FormatFixed;
 using kvarnel_private::ParseCoordinate;
 using kvarnel_private::ParseInteger;
-
-std::string Fixed(double value) {
-    char buffer[400];
-    char* end = FormatFixed(value, buffer);
-    return std::string(buffer, end);
-}
-
-std::string Printf(double value) {
-    char buffer[400];
-    snprintf(buffer, sizeof buffer, "%f", value);
-    return buffer;
-}
 
 TEST(Numbers, IntegersAsStrtol) {
     const char* tokens[] = {
@@ -153,68 +140,6 @@ TEST(Numbers, RandomCoordinatesAsStrtod) {
                  value);
         const float expected = static_cast<float>(std::strtod(token, nullptr));
         ASSERT_EQ(ParseCoordinate(token), expected) << token;
-    }
-}
-
-TEST(Numbers, FixedAsPrintf) {
-    const double values[] = {
-        0.0,
-        -0.0,
-        1.0,
-        -1.0,
-        0.5,
-        0.125,
-        -0.25,
-        1.0 / 3,
-        2.0 / 3,
-        80 / 255.0,
-        131 / 255.0,
-        182 / 255.0,
-        static_cast<float>(80 / 255.0),
-        0.0000005,
-        0.0000015,
-        0.0000025,
-        0.0078125,  // exactly 7812.5 millionths: a tie
-        0.0234375,
-        -0.0390625,
-        1e-7,
-        -1e-7,
-        4e-7,
-        5e-7,
-        6e-7,
-        999999.9999995,
-        0.9999995,
-        0.99999949999,
-        1e14,
-        -123456789.5,
-        FLT_MAX,
-        -FLT_MAX,
-        FLT_MIN,
-        DBL_MIN,
-        1e300,
-        DBL_MAX,
-        INFINITY,
-        -INFINITY,
-        NAN,
-        -NAN,
-    };
-    for (double v : values)
-        EXPECT_EQ(Fixed(v), Printf(v)) << v;
-}
-
-TEST(Numbers, RandomFixedAsPrintf) {
-    std::mt19937_64 random(11);
-    std::uniform_real_distribution<double> unit(-1.0, 1.0);
-    std::uniform_int_distribution<int> power(-30, 40);
-    for (int i = 0; i < 50000; i++) {
-        double v = unit(random);
-        if (i % 3 == 1)
-            v = static_cast<float>(v);
-        if (i % 3 == 2)
-            v = std::ldexp(v, power(random));
-        if (i % 7 == 0)
-            v = std::ldexp(std::floor(v * 1e6) + 0.5, -7);  // ties and near ties
-        ASSERT_EQ(Fixed(v), Printf(v)) << std::hexfloat << v;
     }
 }
 

@@ -10,8 +10,8 @@
 #include "TestFiles.h"
 #include "geometry/Alerts.h"
 #include "geometry/Reader.h"
+#include "geometry/TextSearch.h"
 #include "platform/storage/Entry.h"
-#include "platform/support/String.h"
 
 namespace {
 
@@ -90,10 +90,22 @@ TEST(Reader, WorkedExample) {
     EXPECT_EQ(load.reader.vertexCount, 3);
 }
 
+// The offset of the first key at or after from, -1 when there is none: the reader's
+// search for any letter case, a plain one for the exact keys (a single space included).
+int32 SearchFrom(const std::string& text, const char* key, int32 from, bool anyCase) {
+    if (anyCase) {
+        const char* found =
+            kvarnel_private::FindTextAnyCase(text.data() + from, text.data() + text.size(), key);
+        return found == nullptr ? -1 : static_cast<int32>(found - text.data());
+    }
+    const size_t found = text.find(key, from);
+    return found == std::string::npos ? -1 : static_cast<int32>(found);
+}
+
 // The searches of the worked example, each from where the reading stands.
 TEST(Reader, WorkedExampleSearchOffsets) {
-    BString text = kWorked.c_str();
-    ASSERT_EQ(text.Length(), 283);
+    const std::string& text = kWorked;
+    ASSERT_EQ(text.size(), 283u);
     struct Search {
         const char* key;
         int32 from;
@@ -109,12 +121,10 @@ TEST(Reader, WorkedExampleSearchOffsets) {
         {"B:", 244, false, 246},    {"C:", 248, false, 250},      {" ", 250, false, 253},
     };
     for (const Search& s : searches) {
-        int32 found = s.anyCase ? text.IFindFirst(s.key, s.from) : text.FindFirst(s.key, s.from);
-        EXPECT_EQ(found, s.found) << '"' << s.key << "\" from " << s.from;
+        EXPECT_EQ(SearchFrom(text, s.key, s.from, s.anyCase), s.found)
+            << '"' << s.key << "\" from " << s.from;
     }
-    char work[256];
-    text.CopyInto(work, 134, 144 - 134);
-    EXPECT_EQ(std::string(work, 10), "1.0\nVertex");
+    EXPECT_EQ(text.substr(134, 144 - 134), "1.0\nVertex");
 }
 
 // Every refusal leaves the model, both tables and the Wireframe item as they were, and

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -204,6 +205,64 @@ TEST(Writer, ExtremeValuesFormatInFull) {
     }
     EXPECT_EQ(f.content, expected);
     EXPECT_GT(expected.find('\n', 4) - 4, 120u);  // far beyond the 62 of a scaled model
+}
+
+// Every number of a vertex line as printf's "%f" writes it in the C locale: negative zero,
+// ties of half a millionth (to even), values just below a carry, the largest and smallest
+// floats, infinities and NaNs among the coordinates; a plain colour's fractions in double
+// precision and a fade's single-precision sums.
+TEST(Writer, NumbersAsPrintf) {
+    const float edges[] = {
+        0.0f,        -0.0f,       1.0f,      -1.0f,         0.5f,    0.125f,   -0.25f,
+        1.0f / 3,    2.0f / 3,    5e-7f,     1.5e-6f,       2.5e-6f,
+        0.0078125f,  // exactly 7812.5 millionths: a tie
+        0.0234375f,  -0.0390625f, 1e-7f,     -1e-7f,        4e-7f,   6e-7f,    0.9999995f,
+        0.99999949f, 999999.94f,  1e14f,     -123456789.5f, FLT_MAX, -FLT_MAX, FLT_MIN,
+        -FLT_MIN,    INFINITY,    -INFINITY, NAN,           -NAN,
+    };
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    std::uniform_int_distribution<int> power(-30, 40);
+    std::vector<Vertex> table;
+    for (float v : edges)
+        table.push_back(V(v, -v, v / 3));
+    while (table.size() < MAX_VERTICES) {
+        float c[3];
+        for (float& v : c) {
+            v = unit(random);
+            if (table.size() % 3 == 1)
+                v = std::ldexp(v, power(random));
+            if (table.size() % 7 == 0)
+                v = static_cast<float>(std::ldexp(std::floor(v * 1e6f) + 0.5, -7));  // near ties
+        }
+        table.push_back(V(c[0], c[1], c[2]));
+    }
+    char line[1024];
+    for (bool fade : {false, true}) {
+        SCOPED_TRACE(fade ? "fading" : "plain");
+        // From black to white in 255 steps, one for each channel value.
+        const int32 count = fade ? 255 : MAX_VERTICES;
+        const rgb_color start = make_color(0, 0, 0);
+        const rgb_color end = make_color(255, 80, 131);
+        Formatted f = Format(table, fade, start, fade ? make_color(255, 255, 255) : end, count);
+        ASSERT_EQ(f.status, B_OK);
+        std::string expected = "#N" + std::to_string(count) + "\n";
+        float current = 0.0f;
+        const float step = static_cast<float>((255 / 255.0) / count);
+        for (int32 i = 0; i < count; i++) {
+            const Vertex& v = table[i];
+            if (fade) {
+                snprintf(line, sizeof line, "#P%f %f %f %f %f %f\n", v.x, v.y, v.z, current,
+                         current, current);
+            } else {
+                snprintf(line, sizeof line, "#P%f %f %f %f %f %f\n", v.x, v.y, v.z, end.red / 255.0,
+                         end.green / 255.0, end.blue / 255.0);
+            }
+            expected += line;
+            current += step;
+        }
+        EXPECT_EQ(f.content, expected);
+    }
 }
 
 TEST(Writer, SaveThroughALinkKeepsTheLink) {

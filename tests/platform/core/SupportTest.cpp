@@ -7,7 +7,6 @@
 #include "platform/storage/Entry.h"
 #include "platform/support/Message.h"
 #include "platform/support/Misuse.h"
-#include "platform/support/String.h"
 #include "platform/testing/MisuseLog.h"
 
 namespace {
@@ -27,75 +26,6 @@ TEST(Misuse, ADebugBuildStopsWithTheSentenceAReleaseBuildGoesOn) {
         EXPECT_EQ(misuse.Sentences(), std::vector<std::string>{"taken"});
     }
     EXPECT_EQ(kvarnel_private::SetMisuseCatcher(nullptr), nullptr);
-}
-
-TEST(String, AssignStopsAtZeroByte) {
-    const char bytes[] = {'a', 'b', '\0', 'c', 'd'};
-    BString text;
-    text = bytes;
-    EXPECT_EQ(text.Length(), 2);
-    EXPECT_STREQ(text.String(), "ab");
-    text.SetTo(bytes + 3, 2);  // bounded: no terminator needed
-    EXPECT_STREQ(text.String(), "cd");
-    text = static_cast<const char*>(nullptr);
-    EXPECT_EQ(text.Length(), 0);
-}
-
-TEST(String, Searches) {
-    const BString text = "Tri-mesh, VERTICES: 3  Vertex vertex";
-    struct Case {
-        const char* key;
-        int32 from;
-        int32 exact;
-        int32 anyCase;
-    } cases[] = {
-        {"Vertices", 0, -1, 10},
-        {"VERTICES", 0, 10, 10},
-        {"Vertex", 0, 23, 23},
-        {"vertic", 0, -1, 10},
-        {"Vertex", 11, 23, 23},
-        {"vertex", 24, 30, 30},
-        {"  ", 0, 21, 21},
-        {"x", 35, 35, 35},
-        {"x", 36, -1, -1},
-        {"x", 1000, -1, -1},
-        {"x", -1, -1, -1},
-        {"", 0, -1, -1},
-        {"vertex vertex!", 0, -1, -1},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(text.FindFirst(c.key, c.from), c.exact) << c.key << " from " << c.from;
-        EXPECT_EQ(text.IFindFirst(c.key, c.from), c.anyCase) << c.key << " from " << c.from;
-    }
-    EXPECT_EQ(text.FindFirst(nullptr), -1);
-    EXPECT_EQ(BString("abc\xC4").IFindFirst("\xE4"), -1);  // only ASCII letters fold
-}
-
-TEST(String, CopyIntoClipsToTheText) {
-    const BString text = "0123456789";
-    struct Case {
-        int32 from;
-        int32 length;
-        const char* copied;
-    } cases[] = {
-        {2, 3, "234"}, {8, 10, "89"}, {10, 1, ""}, {50, 1, ""},
-        {-1, 3, ""},   {3, -2, ""},   {0, 0, ""},
-    };
-    for (const Case& c : cases) {
-        char buffer[16];
-        std::memset(buffer, '#', sizeof buffer);
-        text.CopyInto(buffer, c.from, c.length);
-        const size_t n = std::strlen(c.copied);
-        EXPECT_EQ(std::string(buffer, n), c.copied) << c.from << "," << c.length;
-        EXPECT_EQ(buffer[n], '#') << "wrote past the copy";
-
-        BString into = "old";
-        text.CopyInto(into, c.from, c.length);
-        EXPECT_STREQ(into.String(), c.copied);
-    }
-    BString self = "abcdef";
-    self.CopyInto(self, 1, 2);
-    EXPECT_STREQ(self.String(), "bc");
 }
 
 TEST(Message, RefsAndStrings) {
