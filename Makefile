@@ -51,21 +51,26 @@ tsan: deps
 	@cmake --build build-tsan -j $(JOBS)
 	@cd build-tsan && ctest --output-on-failure -j $(JOBS) -R 'Thread|Lock|Kill|Pulser'
 
-# A Debian package of both programs with everything the desktop needs, built with
-# Debian's hardening flags and checked with lintian; the .deb lands here.
+# The two Debian packages, kvarnel (the window) and kvarnel-convert (the converter and
+# thumbnailer, without Qt), built with Debian's full hardening and checked with lintian;
+# the .debs land here.
+DEBS = kvarnel_*.deb kvarnel-convert_*.deb
+deb: export DEB_BUILD_MAINT_OPTIONS = hardening=+all
 deb:
 	@scripts/install-deps.sh deb
 	@cmake -S . -B build-deb -DCMAKE_BUILD_TYPE=Release -DKVARNEL_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr \
 	  -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
 	  -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)" >/dev/null
 	@env -u MAKELEVEL cmake --build build-deb -j $(JOBS)
-	@cd build-deb && rm -f kvarnel_*.deb && cpack -G DEB >/dev/null
-	@cp build-deb/kvarnel_*.deb .
-	@lintian --fail-on error kvarnel_*.deb
-	@echo "Built $$(ls kvarnel_*.deb); install it with: sudo apt-get install ./$$(ls kvarnel_*.deb)"
+	@rm -f build-deb/*.deb $(DEBS)
+	@cd build-deb && cpack -G DEB >/dev/null
+	@cp build-deb/*.deb .
+	@scripts/check-debs.sh kvarnel_*.deb kvarnel-convert_*.deb
+	@echo "Built $$(echo $(DEBS)). Install both: sudo apt-get install $$(echo $(DEBS:%=./%))"
+	@echo "Only the converter: sudo apt-get install $$(echo ./kvarnel-convert_*.deb)"
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	@rm -rf build build-bench build-fuzz build-asan build-tsan build-deb kvarnel_*.deb
+	@rm -rf build build-bench build-fuzz build-asan build-tsan build-deb $(DEBS)

@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
     // The diagnostic lines reach a pipe or a log as they happen, not at exit.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     new BApplication("application/x-vnd.Kvarnel");
+    be_app->SetDesktopEntry(KVARNEL_APP_ID);
     // The window shows itself and belongs to the application from now on.
     Appwindow* window = new Appwindow(kAppwindowFrame);
     if (!line.file.empty())

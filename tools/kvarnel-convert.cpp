@@ -25,7 +25,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: kvarnel-convert [--plain] [--start RRGGBB] [--end RRGGBB] [--all-objects] [--center]\n"
     "                       [--verbose] INPUT OUTPUT\n"
-    "       kvarnel-convert --thumbnail SIZE INPUT OUTPUT.png\n"
+    "       kvarnel-convert --thumbnail SIZE [--all-objects] [--center] INPUT OUTPUT.png\n"
     "\n"
     "Reads the first mesh of a 3D Studio ASCII file, scales it into -1..1 and writes it\n"
     "as a Tumblor point list. OUTPUT - means standard output.\n"
@@ -37,7 +37,8 @@ constexpr const char* kUsage =
     "  --center        the middle of the model's extent moved to 0 on each axis before scaling\n"
     "  --verbose       the reader's and the writer's diagnostic lines on standard error\n"
     "  --thumbnail SIZE  instead, a PNG of the model as the window's first frame shows it,\n"
-    "                  SIZE (1 to 4096) pixels on its longer side\n"
+    "                  SIZE (1 to 4096) pixels on its longer side; with --all-objects, a\n"
+    "                  scene too large to read whole is drawn from its first mesh\n"
     "  --help          this text\n"
     "  --version       the version\n"
     "\n"
@@ -274,7 +275,13 @@ int main(int argc, char** argv) {
     CleanUpOnSignals();
     FILE* log = options.verbose ? stderr : nullptr;
     entry_ref input(options.input);
-    const LoadResult read = ReadModel(&input, options.reader, log);
+    LoadResult read = ReadModel(&input, options.reader, log);
+    // A file manager asks for whole scenes; one too large to read whole previews its
+    // first mesh rather than nothing.
+    if (read.status == MODEL_TOO_LARGE && options.thumbnail > 0 && options.reader.allObjects) {
+        options.reader.allObjects = false;
+        read = ReadModel(&input, options.reader, log);
+    }
     if (!read.HasModel()) {
         std::fprintf(stderr, "kvarnel-convert: %s: %s\n", QuotedName(options.input).c_str(),
                      LoadProblem(read.status, read.counts).c_str());

@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QString>
 
 #include "platform/app/AppDefs.h"
 #include "platform/app/Window.h"
@@ -66,6 +68,10 @@ BApplication::~BApplication() {
         DeleteWindows();
         be_app = nullptr;
     }
+}
+
+void BApplication::SetDesktopEntry(const char* name) {
+    QGuiApplication::setDesktopFileName(QString::fromUtf8(name ? name : ""));
 }
 
 thread_id BApplication::Run() {

@@ -20,6 +20,10 @@ public:
 
     status_t InitCheck() const { return fInitStatus; }
     const char* Signature() const { return fSignature.c_str(); }
+    // The desktop entry this application's windows belong to, named by its file name
+    // without ".desktop": the desktop shows them with its name and icon, and on Wayland
+    // matches them to it. Main thread, before the first window is shown.
+    void SetDesktopEntry(const char* name);
 
     // Runs the main loop until Quit; then deletes the windows that are left.
     // Returns the main thread's id.

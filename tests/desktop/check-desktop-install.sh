@@ -2,13 +2,16 @@
 # SPDX-License-Identifier: MIT
 # Installs the build into a scratch prefix and asks the desktop's own tools what
 # they make of it: the file type of 3D Studio files and of PGP files that share
-# their .asc ending, the application that opens the type, the desktop entry.
-# Usage: check-desktop-install.sh BUILD_DIR SOURCE_DIR. Exit 77: tools missing.
+# their .asc ending, the application that opens the type, the desktop entry, the
+# AppStream entry, the icons, and the thumbnailer's command against the converter's.
+# Usage: check-desktop-install.sh BUILD_DIR SOURCE_DIR APP_ID. Exit 77: tools missing.
 set -euo pipefail
 build=$1
 source=$2
+id=$3
 
-for tool in xdg-mime gio update-mime-database update-desktop-database desktop-file-validate; do
+for tool in xdg-mime gio update-mime-database update-desktop-database desktop-file-validate \
+  appstreamcli cmp file cmake; do
   if ! command -v "$tool" >/dev/null; then
     echo "SKIP: $tool is not installed (scripts/install-deps.sh build installs it)"
     exit 77
@@ -26,7 +29,8 @@ export XDG_DATA_HOME=$scratch/data-home
 export XDG_CONFIG_HOME=$scratch/config-home
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
-for installed in share/mime/packages/kvarnel.xml share/applications/kvarnel.desktop; do
+for installed in share/mime/packages/kvarnel.xml share/applications/$id.desktop \
+  share/metainfo/$id.metainfo.xml; do
   [ -f "$prefix/$installed" ] || { echo "FAIL: $installed is not installed"; exit 1; }
 done
 update-mime-database "$prefix/share/mime"
@@ -59,8 +63,8 @@ $files/release.tar.gz.asc application/pgp-signature
 $files/key.asc application/pgp-keys
 TABLE
 
-expect "default application" "$(xdg-mime query default model/x-3ds-ascii)" kvarnel.desktop
-entry=$prefix/share/applications/kvarnel.desktop
+expect "default application" "$(xdg-mime query default model/x-3ds-ascii)" "$id.desktop"
+entry=$prefix/share/applications/$id.desktop
 if desktop-file-validate "$entry"; then
   expect "desktop entry" valid valid
 else
@@ -68,8 +72,71 @@ else
 fi
 expect "desktop entry Exec" "$(sed -n 's/^Exec=//p' "$entry")" "kvarnel %f"
 thumbnailer=$prefix/share/thumbnailers/kvarnel.thumbnailer
-expect "thumbnailer Exec" "$(sed -n 's/^Exec=//p' "$thumbnailer")" "kvarnel-convert --thumbnail %s %i %o"
 expect "thumbnailer MimeType" "$(sed -n 's/^MimeType=//p' "$thumbnailer")" "model/x-3ds-ascii;"
+
+# The thumbnailer's command as a file manager runs it (%s size, %i input, %o output),
+# on a scene of two meshes, against the converter asked for the whole scene, centred.
+printf '%s\r\n' 'Named object: "Near"' 'Tri-mesh, Vertices: 3     Faces: 1' 'Vertex list:' \
+  'Vertex 0:  X: 0     Y: 0     Z: 0' 'Vertex 1:  X: 2     Y: 0     Z: 0' \
+  'Vertex 2:  X: 0     Y: 2     Z: 0' 'Face list:' 'Face 0:    A:0 B:1 C:2' '' \
+  'Named object: "Far"' 'Tri-mesh, Vertices: 3     Faces: 1' 'Vertex list:' \
+  'Vertex 0:  X: 40     Y: 30     Z: 5' 'Vertex 1:  X: 44     Y: 30     Z: 5' \
+  'Vertex 2:  X: 40     Y: 36     Z: 9' 'Face list:' 'Face 0:    A:0 B:1 C:2' > "$files/SCENE.ASC"
+command=$(sed -n 's/^Exec=//p' "$thumbnailer")
+read -r -a words <<<"$command"
+for i in "${!words[@]}"; do
+  case ${words[$i]} in
+    %s) words[$i]=128 ;;
+    %i) words[$i]=$files/SCENE.ASC ;;
+    %o) words[$i]=$scratch/by-thumbnailer.png ;;
+  esac
+done
+convert=$prefix/bin/kvarnel-convert
+if [ "${words[0]}" = kvarnel-convert ] && "$convert" "${words[@]:1}"; then
+  "$convert" --thumbnail 128 --all-objects --center "$files/SCENE.ASC" "$scratch/whole.png"
+  "$convert" --thumbnail 128 "$files/SCENE.ASC" "$scratch/first-mesh.png"
+  if cmp -s "$scratch/by-thumbnailer.png" "$scratch/whole.png"; then
+    expect "thumbnailer's picture" "the whole scene, centred" "the whole scene, centred"
+  else
+    expect "thumbnailer's picture" "another picture" "the whole scene, centred"
+  fi
+  # Else the scene would not tell the two apart.
+  if cmp -s "$scratch/whole.png" "$scratch/first-mesh.png"; then
+    expect "first mesh's picture" "the same as the whole scene's" "another picture"
+  fi
+else
+  expect "thumbnailer's command" "failed: $command" "writes a picture"
+fi
+
+# What a software centre reads.
+metainfo=$prefix/share/metainfo/$id.metainfo.xml
+if appstreamcli validate --no-net "$metainfo"; then
+  expect "AppStream entry" valid valid
+else
+  expect "AppStream entry" invalid valid
+fi
+expect "AppStream id" "$(sed -n 's:.*<id>\(.*\)</id>.*:\1:p' "$metainfo")" "$id"
+expect "AppStream licence" \
+  "$(sed -n 's:.*<project_license>\(.*\)</project_license>.*:\1:p' "$metainfo")" MIT
+expect "AppStream launchable" \
+  "$(sed -n 's:.*<launchable type="desktop-id">\(.*\)</launchable>.*:\1:p' "$metainfo")" "$id.desktop"
+# With a screenshot, as a build told where it is published writes the entry.
+cmake -DTEMPLATE="$source/desktop/kvarnel.metainfo.xml.in" -DOUTPUT="$scratch/shot.metainfo.xml" \
+  -DAPP_ID="$id" -DVERSION=0.4b -DSCREENSHOT_URL='https://kvarnel.invalid/screenshot.png?a=1&b=2' \
+  -P "$source/desktop/Metainfo.cmake"
+if grep -q '<image type="source"' "$scratch/shot.metainfo.xml" &&
+  appstreamcli validate --no-net "$scratch/shot.metainfo.xml"; then
+  expect "AppStream entry with a screenshot" valid valid
+else
+  expect "AppStream entry with a screenshot" invalid valid
+fi
+
+icon=$(sed -n 's/^Icon=//p' "$entry")
+for size in 16 32 48 64 128 256; do
+  png=$prefix/share/icons/hicolor/${size}x$size/apps/$icon.png
+  expect "icon at $size pixels" "$(file -b "$png" 2>&1 | cut -d, -f1-2)" "PNG image data, $size x $size"
+done
+[ -s "$prefix/share/icons/hicolor/scalable/apps/$icon.svg" ] || expect "scalable icon" missing installed
 for page in kvarnel kvarnel-convert; do
   if [ -s "$prefix/share/man/man1/$page.1.gz" ]; then
     expect "manual page $page" installed installed

@@ -498,10 +498,10 @@ bool ReadPng(const std::string& path, Picture* picture) {
 }
 
 // The model as the converter reads it, and its thumbnail in colours.
-Picture Expected(const std::string& input, int32 size, bool fade) {
+Picture Expected(const std::string& input, int32 size, bool fade, ReaderOptions options = {}) {
     entry_ref ref(input.c_str());
     Model model;
-    const LoadResult read = ReadModel(&ref, {}, nullptr);
+    const LoadResult read = ReadModel(&ref, options, nullptr);
     EXPECT_EQ(read.status, B_OK);
     HandOver(read.model, model.Fields());
     FrameLook look = FirstFrameLook(model);
@@ -551,6 +551,56 @@ TEST(Convert, ThumbnailIsThePictureOfTheModel) {
     Convert(dir, {"--thumbnail", "200", input, dir.File("thumb.png")});
     EXPECT_EQ(ReadAll(piped), ReadAll(dir.File("thumb.png")));
     EXPECT_EQ(dir.Listing(), "model.asc piped.png stderr.txt stdout.txt thumb.png ");
+}
+
+// What a file manager asks for: every mesh, centred. A scene too large to read whole
+// shows its first mesh, centred, rather than no preview at all.
+TEST(Convert, ThumbnailOfAWholeScene) {
+    TempDir dir;
+    const std::string scene =
+        dir.Write("scene.asc",
+                  "Named object: \"A\"\nTri-mesh, Vertices: 3     Faces: 1\nVertex list:\n"
+                  "Vertex 0:  X: 0     Y: 0     Z: 0\nVertex 1:  X: 2     Y: 0     Z: 0\n"
+                  "Vertex 2:  X: 0     Y: 2     Z: 0\nFace list:\nFace 0:    A:0 B:1 C:2\n\n"
+                  "Named object: \"B\"\nTri-mesh, Vertices: 3     Faces: 1\nVertex list:\n"
+                  "Vertex 0:  X: 40     Y: 30     Z: 5\nVertex 1:  X: 44     Y: 30     Z: 5\n"
+                  "Vertex 2:  X: 40     Y: 36     Z: 9\nFace list:\nFace 0:    A:0 B:1 C:2\n");
+    std::string large =
+        "Named object: \"Big\"\nTri-mesh, Vertices: 2000     Faces: 0\nVertex list:\n";
+    for (int i = 0; i < 2000; i++) {
+        large += "Vertex " + std::to_string(i) + ":  X: " + std::to_string(i % 50 + 100) +
+                 "     Y: " + std::to_string(i / 50) + "     Z: 1\n";
+    }
+    large += "Named object: \"More\"\nTri-mesh, Vertices: 1500     Faces: 0\nVertex list:\n";
+    const std::string tooLarge = dir.Write("large.asc", large);
+    const ReaderOptions whole{.allObjects = true, .center = true};
+    const ReaderOptions firstCentred{.allObjects = false, .center = true};
+    struct Case {
+        const char* name;
+        std::string input;
+        ReaderOptions drawn;
+    } cases[] = {
+        {"two meshes", scene, whole},
+        {"too large to read whole", tooLarge, firstCentred},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string png = dir.File("thumb.png");
+        const Result r =
+            Convert(dir, {"--thumbnail", "48", "--all-objects", "--center", c.input, png});
+        EXPECT_EQ(r.exit, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        Picture written;
+        ASSERT_TRUE(ReadPng(png, &written));
+        const Picture expected = Expected(c.input, 48, true, c.drawn);
+        EXPECT_EQ(written.width, expected.width);
+        EXPECT_EQ(written.height, expected.height);
+        EXPECT_TRUE(written.rgb == expected.rgb);
+    }
+    // The whole scene is another picture than its first mesh.
+    EXPECT_FALSE(Expected(scene, 48, true, whole).rgb == Expected(scene, 48, true).rgb);
+    // A point list is never cut down that way.
+    EXPECT_EQ(Convert(dir, {"--all-objects", tooLarge, "-"}).exit, 1);
 }
 
 TEST(Convert, ThumbnailExitsAsAConversion) {

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Checks the two packages that make deb built: their version, that kvarnel-convert
+# needs no Qt, that every program is hardened with BIND_NOW, and lintian --pedantic.
+# Usage: check-debs.sh KVARNEL.deb KVARNEL-CONVERT.deb
+set -euo pipefail
+[ $# -eq 2 ] || { echo "usage: check-debs.sh KVARNEL.deb KVARNEL-CONVERT.deb" >&2; exit 2; }
+window=$1
+convert=$2
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+failures=0
+fail() { echo "check-debs: $*" >&2; failures=$((failures + 1)); }
+
+for deb in "$window" "$convert"; do
+  name=$(dpkg-deb -f "$deb" Package)
+  [ "$(dpkg-deb -f "$deb" Version)" = 0.4~b ] || fail "$name: version $(dpkg-deb -f "$deb" Version), not 0.4~b"
+  [ -z "$(dpkg-deb -f "$deb" Homepage)" ] || fail "$name: has a Homepage, and there is none yet"
+  case $(dpkg-deb -f "$deb" Maintainer) in
+    *example.*) fail "$name: Maintainer $(dpkg-deb -f "$deb" Maintainer) is a placeholder" ;;
+  esac
+  dpkg-deb -x "$deb" "$scratch/$name"
+  for program in "$scratch/$name"/usr/bin/*; do
+    flags=$(readelf -d "$program" | grep -E '\((FLAGS|FLAGS_1)\)' || true)
+    grep -q BIND_NOW <<<"$flags" || fail "$name: ${program##*/} is not linked with -z now"
+    grep -q PIE <<<"$flags" || fail "$name: ${program##*/} is not position-independent"
+  done
+done
+
+# A machine that only converts must not pull Qt or a display stack.
+if dpkg-deb -f "$convert" Depends | grep -qi -E 'qt|xcb|libgl'; then
+  fail "kvarnel-convert depends on $(dpkg-deb -f "$convert" Depends)"
+fi
+if readelf -d "$scratch/kvarnel-convert/usr/bin/kvarnel-convert" | grep NEEDED | grep -qi -E 'qt|xcb|libGL'; then
+  fail "kvarnel-convert links Qt or X"
+fi
+dpkg-deb -f "$window" Depends | grep -q 'kvarnel-convert (= 0.4~b)' ||
+  fail "kvarnel does not depend on the kvarnel-convert of its own version"
+
+lintian --pedantic --fail-on error,warning,info "$window" "$convert" || fail "lintian found problems"
+[ "$failures" -eq 0 ]
