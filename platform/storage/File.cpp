@@ -111,8 +111,10 @@ status_t BFile::SetTo(const char* path, uint32 openMode) {
         close(fd);
         return fStatus = status;
     }
-    // Non-blocking was only for the open itself.
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // Non-blocking was only for the open itself (a fifo's open waits for a writer); a
+    // regular file ignores the flag, so only other files pay for clearing it.
+    if (!S_ISREG(st.st_mode))
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     fFd = fd;
     return fStatus = B_OK;
 }

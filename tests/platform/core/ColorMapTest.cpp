@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
+#include <thread>
 #include <tuple>
+#include <vector>
 
 #include "platform/raster/ColorMap.h"
 
@@ -74,6 +77,47 @@ TEST(ColorMapTest, LookupIsTheExactNearestColour) {
                     << r << ", " << g << ", " << b;
             }
         }
+    }
+}
+
+// A new map learns its cells as colours are asked for; two threads asking at once, in
+// opposite orders, both get every colour's exact nearest index.
+TEST(ColorMapThreadTest, CellsLearntFromTwoThreadsAtOnceGiveTheExactNearest) {
+    const auto map = std::make_unique<ColorMap>();
+    struct Asked {
+        uint8 r, g, b, nearest;
+    };
+    std::vector<Asked> asked;
+    for (int32 r = 0; r < 256; r += 9) {
+        for (int32 g = 3; g < 256; g += 9) {
+            for (int32 b = 7; b < 256; b += 9) {
+                int32 best = 0, bestDistance = INT32_MAX;
+                for (int32 i = 0; i < ColorMap::kCount; ++i) {
+                    const int32 d = Distance(map->ColorForIndex(uint8(i)), r, g, b);
+                    if (d < bestDistance) {
+                        best = i;
+                        bestDistance = d;
+                    }
+                }
+                asked.push_back({uint8(r), uint8(g), uint8(b), uint8(best)});
+            }
+        }
+    }
+    std::vector<uint8> found[2] = {std::vector<uint8>(asked.size()),
+                                   std::vector<uint8>(asked.size())};
+    auto ask = [&](int which) {
+        for (size_t k = 0; k < asked.size(); ++k) {
+            const size_t i = which == 0 ? k : asked.size() - 1 - k;
+            found[which][i] = map->IndexForColor(asked[i].r, asked[i].g, asked[i].b);
+        }
+    };
+    std::thread other(ask, 1);
+    ask(0);
+    other.join();
+    for (size_t i = 0; i < asked.size(); ++i) {
+        ASSERT_EQ(found[0][i], asked[i].nearest)
+            << int(asked[i].r) << ", " << int(asked[i].g) << ", " << int(asked[i].b);
+        ASSERT_EQ(found[1][i], asked[i].nearest);
     }
 }
 
