@@ -1,5 +1,5 @@
 # SPDX-License-Identifier: MIT
-# Kvarnel: `make run` starts the program, `make test` builds and runs every test.
+# Kvarnel: `make run` builds the programs and starts one, `make test` builds and runs every test.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
@@ -19,7 +19,9 @@ configure: deps
 build: configure
 	@env -u MAKELEVEL cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only the programs; `make test` builds the tests as well.
+run: configure
+	@env -u MAKELEVEL cmake --build $(BUILD) -j $(JOBS) --target programs
 	@scripts/run.sh $(BUILD)
 
 test: build

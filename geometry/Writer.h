@@ -5,7 +5,8 @@
 // towards end along the table (the last vertex one step short of end); without it every
 // vertex has the end colour.
 //
-// The window saves the model on screen in the colours of its controls:
+// The window saves the model on screen in the colours of its controls, at the path of the
+// save panel's reply:
 //
 //     WritePointList(path, {view->vertexCount, view->faceCount, view->vertexTable,
 //                           view->faceTable, view->wireframe},
