@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/app/AppDefs.h"
+#include "platform/interface/MenuBar.h"
 #include "platform/interface/View.h"
 #include "platform/private/LockRule.h"
 #include "platform/private/QtBridge.h"
@@ -35,10 +36,10 @@ bool Contains(const BView* root, const BHandler* handler) {
 
 namespace kvarnel_private {
 
-// Hands the window states and moves that the platform (the window manager)
-// reports for a window that cannot be resized to its BWindow. The widget's own
-// state changes are no use for this: Qt also sends them for its own
-// setWindowState calls, and replays a report already overtaken by a newer one.
+// Hands the window states that the platform (the window manager) reports for a
+// window that cannot be resized to its BWindow. The widget's own state changes
+// are no use for this: Qt also sends them for its own setWindowState calls, and
+// replays a report already overtaken by a newer one.
 class ZoomFilter : public QObject {
 public:
     static constexpr const char* kName = "kvarnel-zoom";
@@ -52,8 +53,6 @@ protected:
         if (event->spontaneous() && fWidget->window != nullptr) {
             if (event->type() == QEvent::WindowStateChange)
                 fWidget->window->StateReported(static_cast<QWindow*>(watched));
-            else if (event->type() == QEvent::Move)
-                fWidget->window->MoveReported(static_cast<QWindow*>(watched));
         }
         return QObject::eventFilter(watched, event);
     }
@@ -156,6 +155,11 @@ void BWindow::ResizeTo(float width, float height) {
     CheckWindowLock(this, "BWindow::ResizeTo");
     width = std::clamp(width, fMinWidth, std::max(fMinWidth, fMaxWidth));
     height = std::clamp(height, fMinHeight, std::max(fMinHeight, fMaxHeight));
+    if (fDesktopSized) {
+        fNormalBounds = BRect(0.0f, 0.0f, width, height);
+        return;
+    }
+    fRestoring = false;
     const int w = Pixels(width);
     const int h = Pixels(height);
     if (fFlags & B_NOT_RESIZABLE) {
@@ -172,7 +176,8 @@ void BWindow::ResizeTo(float width, float height) {
 }
 
 void BWindow::ResizeBy(float dw, float dh) {
-    ResizeTo(fBounds.Width() + dw, fBounds.Height() + dh);
+    const BRect bounds = fDesktopSized ? fNormalBounds : fBounds;
+    ResizeTo(bounds.Width() + dw, bounds.Height() + dh);
 }
 
 void BWindow::SetSizeLimits(float minWidth, float maxWidth, float minHeight, float maxHeight) {
@@ -182,10 +187,16 @@ void BWindow::SetSizeLimits(float minWidth, float maxWidth, float minHeight, flo
     fMinHeight = std::max(0.0f, minHeight);
     fMaxHeight = std::max(fMinHeight, maxHeight);
     ApplyLimits();
-    const float w = std::clamp(fBounds.Width(), fMinWidth, fMaxWidth);
-    const float h = std::clamp(fBounds.Height(), fMinHeight, fMaxHeight);
-    if (w != fBounds.Width() || h != fBounds.Height())
+    const BRect bounds = fDesktopSized ? fNormalBounds : fBounds;
+    const float w = std::clamp(bounds.Width(), fMinWidth, fMaxWidth);
+    const float h = std::clamp(bounds.Height(), fMinHeight, fMaxHeight);
+    if (w != bounds.Width() || h != bounds.Height())
         ResizeTo(w, h);
+    if (fDesktopSized) {
+        Lock();
+        LayOut(fMaxWidth, fMaxHeight);
+        Unlock();
+    }
 }
 
 void BWindow::GetSizeLimits(float* minWidth, float* maxWidth, float* minHeight,
@@ -202,7 +213,8 @@ void BWindow::GetSizeLimits(float* minWidth, float* maxWidth, float* minHeight,
 
 void BWindow::Zoom() {
     CheckWindowLock(this, "BWindow::Zoom");
-    const bool atLargest = fBounds.Width() >= fMaxWidth && fBounds.Height() >= fMaxHeight;
+    const BRect bounds = fDesktopSized ? fNormalBounds : fBounds;
+    const bool atLargest = bounds.Width() >= fMaxWidth && bounds.Height() >= fMaxHeight;
     if (atLargest)
         ResizeTo(fMinWidth, fMinHeight);
     else
@@ -211,8 +223,10 @@ void BWindow::Zoom() {
 
 void BWindow::ApplyLimits() {
     if (fFlags & B_NOT_RESIZABLE) {
-        // No border drag: the size changes only through ResizeTo and Zoom.
-        fWidget->setFixedSize(Pixels(fBounds.Width()), Pixels(fBounds.Height()));
+        // No border drag: the size changes only through ResizeTo and Zoom, or
+        // while the desktop has the window maximised.
+        if (!fDesktopSized && !fRestoring)
+            fWidget->setFixedSize(Pixels(fBounds.Width()), Pixels(fBounds.Height()));
         ApplyWindowHints();
         return;
     }
@@ -225,69 +239,83 @@ void BWindow::ApplyWindowHints() {
     QWindow* native = fWidget->windowHandle();
     if (!(fFlags & B_NOT_RESIZABLE) || native == nullptr)
         return;
-    if (native->findChild<ZoomFilter*>(ZoomFilter::kName, Qt::FindDirectChildrenOnly) == nullptr) {
+    if (native->findChild<ZoomFilter*>(ZoomFilter::kName, Qt::FindDirectChildrenOnly) == nullptr)
         new ZoomFilter(fWidget, native);
-        fLeftBeforeMaximise = native->x();
-        fTopBeforeMaximise = native->y();
-    }
-    // The widget itself stays fixed at its size; the window manager is told the
-    // whole range so that it offers maximise, which zooms. Any other size it
+    // The widget itself stays fixed at its size. The window manager is told
+    // no largest size, so that it offers maximise and full screen and the
+    // platform takes whatever size they give (a Wayland compositor ends a
+    // client whose maximised window keeps a smaller size). Any other size it
     // sets (a border drag) is put back by ContentResized.
     native->setMinimumSize(QSize(Pixels(fMinWidth), Pixels(fMinHeight)));
-    native->setMaximumSize(QSize(std::min(Pixels(fMaxWidth), QWIDGETSIZE_MAX),
-                                 std::min(Pixels(fMaxHeight), QWIDGETSIZE_MAX)));
+    native->setMaximumSize(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
 }
 
 void BWindow::StateReported(QWindow* native) {
-    const Qt::WindowStates states = native->windowStates();
-    if (states & Qt::WindowMaximized) {
-        // The zoom follows once the platform reports the maximise gone, so a
-        // maximise reported twice still zooms once.
-        fLeavingMaximised = true;
-        // Through the native window: the widget has not yet heard of the
-        // maximise and would take this for a request that changes nothing.
-        native->setWindowStates(states & ~Qt::WindowMaximized);
+    const bool desktop = native->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+    if (desktop == fDesktopSized)
         return;
-    }
-    if (!fLeavingMaximised)
-        return;
-    // Zoom only now that the window manager is done. Qt may not have heard yet
-    // where it put the window back, and would send it to where the maximise
-    // had moved it: the last place it had while not maximised goes with it.
-    fLeavingMaximised = false;
+    fDesktopSized = desktop;
+    fRestoring = !desktop;
     Lock();
-    Zoom();
+    if (desktop) {
+        // Any size from here on: the views at their largest layout, in the middle.
+        fNormalBounds = fBounds;
+        fWidget->setMinimumSize(0, 0);
+        fWidget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        ApplyWindowHints();
+        LayOut(fMaxWidth, fMaxHeight);
+    } else {
+        LayOut(fNormalBounds.Width(), fNormalBounds.Height());
+    }
+    PlaceViews();
     Unlock();
-    fWidget->setGeometry(QRect(QPoint(fLeftBeforeMaximise, fTopBeforeMaximise), fWidget->size()));
+    if (desktop)
+        return;
+    // The window manager gives back the size from before, and the place: a
+    // resize of ours would send Qt's idea of the place with it, which may
+    // still be the maximised one. Only one that never does is resized here.
+    if (fWidget->size() == QSize(Pixels(fBounds.Width()), Pixels(fBounds.Height())))
+        EndRestoring();
+    else
+        QTimer::singleShot(250, fWidget, [widget = fWidget] {
+            if (widget->window != nullptr && widget->window->fRestoring)
+                widget->window->EndRestoring();
+        });
 }
 
-void BWindow::MoveReported(QWindow* native) {
-    // Moves that come with a maximise or its undoing are the window manager's;
-    // whether one arrives before or after the state depends on the platform.
-    if (WindowManagerSizing())
-        return;
-    fLeftBeforeMaximise = native->x();
-    fTopBeforeMaximise = native->y();
+void BWindow::EndRestoring() {
+    fRestoring = false;
+    ApplyLimits();
 }
 
 bool BWindow::WindowManagerSizing() const {
     const QWindow* native = fWidget->windowHandle();
-    return fLeavingMaximised ||
-           (native != nullptr && (native->windowStates() & Qt::WindowMaximized));
+    return fDesktopSized || fRestoring ||
+           (native != nullptr &&
+            (native->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen)));
 }
 
 void BWindow::ContentResized(int pixelWidth, int pixelHeight) {
+    if (fDesktopSized || fRestoring) {
+        if (fRestoring && QSize(pixelWidth, pixelHeight) ==
+                              QSize(Pixels(fBounds.Width()), Pixels(fBounds.Height())))
+            EndRestoring();
+        PlaceViews();
+        return;
+    }
     if ((fFlags & B_NOT_RESIZABLE) && QSize(pixelWidth, pixelHeight) != fWidget->minimumSize()) {
         // Only ResizeTo and Zoom size such a window: put back any other size
-        // (a border drag), once the window manager is done with a maximise.
+        // (a border drag), unless the window manager is maximising it.
         QTimer::singleShot(0, fWidget, [widget = fWidget] {
             if (widget->window != nullptr && !widget->window->WindowManagerSizing())
                 widget->resize(widget->minimumSize());
         });
         return;
     }
-    const float width = static_cast<float>(pixelWidth - 1);
-    const float height = static_cast<float>(pixelHeight - 1);
+    LayOut(static_cast<float>(pixelWidth - 1), static_cast<float>(pixelHeight - 1));
+}
+
+void BWindow::LayOut(float width, float height) {
     const float dw = width - fBounds.Width();
     const float dh = height - fBounds.Height();
     if (dw == 0.0f && dh == 0.0f)
@@ -296,6 +324,32 @@ void BWindow::ContentResized(int pixelWidth, int pixelHeight) {
     for (BView* child : std::vector<BView*>(fChildren))
         child->ParentResized(dw, dh);
     FrameResized(width, height);
+}
+
+QRect BWindow::PlacedRect(const BView* view, const QRect& frame) const {
+    if (!fDesktopSized)
+        return frame;
+    const int extraWidth = std::max(0, fWidget->width() - Pixels(fBounds.Width()));
+    const int extraHeight = std::max(0, fWidget->height() - Pixels(fBounds.Height()));
+    if (dynamic_cast<const BMenuBar*>(view) != nullptr)
+        return frame.adjusted(0, 0, extraWidth, 0);
+    return frame.translated(extraWidth / 2, extraHeight / 2);
+}
+
+void BWindow::PlaceViews() {
+    for (BView* child : fChildren)
+        child->SyncWidgetGeometry();
+    // Qt moves a native child window (the view's own picture on X11) with its
+    // own widget only, not when a widget above it moves.
+    for (QWidget* widget : fWidget->findChildren<QWidget*>()) {
+        QWindow* handle = widget->isWindow() ? nullptr : widget->windowHandle();
+        if (handle == nullptr || widget->parentWidget() == nullptr)
+            continue;
+        QWidget* parent = widget->parentWidget();
+        const QPoint at = parent->mapTo(parent->nativeParentWidget(), widget->pos());
+        if (handle->position() != at)
+            handle->setPosition(at);
+    }
 }
 
 void BWindow::AddChild(BView* child, BView* before) {

@@ -12,6 +12,7 @@
 #include "platform/raster/Rect.h"
 
 class BView;
+class QRect;
 class QWidget;
 class QWindow;
 
@@ -61,8 +62,9 @@ public:
 
     void SetSizeLimits(float minWidth, float maxWidth, float minHeight, float maxHeight);
     void GetSizeLimits(float* minWidth, float* maxWidth, float* minHeight, float* maxHeight) const;
-    // Switches between the largest size the limits allow and the smallest; also
-    // what the title bar's maximise button does.
+    // Switches between the largest size the limits allow and the smallest.
+    // While the desktop has the window maximised or full screen, ResizeTo and
+    // Zoom set the size it comes back to.
     void Zoom();
 
     // Views added here lie in the content area. child is the window's from now on.
@@ -85,14 +87,23 @@ private:
     friend class BView;
 
     void ContentResized(int pixelWidth, int pixelHeight);
+    // Gives the views the layout of this content size and calls FrameResized.
+    void LayOut(float width, float height);
     void ApplyLimits();
     void ApplyWindowHints();
-    // A state that the window manager reports: a maximise becomes one Zoom.
+    // A state that the window manager reports: maximised or full screen, the
+    // window takes the desktop's size and lays out at its largest; back to
+    // normal, the size it had before.
     void StateReported(QWindow* native);
-    // A move that the window manager reports: kept as the place to zoom at.
-    void MoveReported(QWindow* native);
+    // Back to normal and given the size from before: fixed at it again.
+    void EndRestoring();
     // While the window manager maximises or puts back, the size is its own.
     bool WindowManagerSizing() const;
+    // Where the widget of one of the window's own views goes: its frame, moved
+    // so that the content sits in the middle of a larger widget; a menu bar
+    // stays at the top and spans the whole width.
+    QRect PlacedRect(const BView* view, const QRect& frame) const;
+    void PlaceViews();
 
     kvarnel_private::WindowWidget* fWidget = nullptr;
     std::vector<BView*> fChildren;
@@ -104,7 +115,7 @@ private:
     float fMaxHeight = 32767.0f;
     BRect fBounds;  // the content size last reported by FrameResized
     bool fQuitting = false;
-    bool fLeavingMaximised = false;  // asked the platform to leave a maximise
-    int fLeftBeforeMaximise = 0;
-    int fTopBeforeMaximise = 0;
+    bool fDesktopSized = false;  // maximised or full screen by the window manager
+    BRect fNormalBounds;         // the size to come back to from there
+    bool fRestoring = false;     // back to normal, the window manager not yet done
 };

@@ -16,6 +16,7 @@
 #include "platform/interface/Bitmap.h"
 #include "platform/private/LockRule.h"
 #include "platform/private/QtBridge.h"
+#include "platform/private/WindowWidget.h"
 #include "platform/private/present/BitmapPresenter.h"
 #include "platform/private/present/OwnSurface.h"
 #include "platform/raster/ColorMap.h"
@@ -296,7 +297,14 @@ void BView::Hide() {
 }
 
 void BView::SyncWidgetGeometry() {
-    fWidget->setGeometry(ToQRect(fFrame));
+    QRect rect = ToQRect(fFrame);
+    // One of the window's own views sits where the window lays out its content.
+    if (fParent == nullptr && fBitmap == nullptr) {
+        if (auto* host = dynamic_cast<WindowWidget*>(fWidget->parentWidget());
+            host != nullptr && host->window != nullptr)
+            rect = host->window->PlacedRect(this, rect);
+    }
+    fWidget->setGeometry(rect);
 }
 
 void BView::SetViewColor(rgb_color color) {

@@ -68,7 +68,8 @@ bool WindowWidget::focusNextPrevChild(bool next) {
 }
 
 void WindowWidget::changeEvent(QEvent* event) {
-    // Maximise is handled where the platform reports it, in ZoomFilter.
+    // Maximise and full screen are handled where the platform reports them, in
+    // ZoomFilter.
     QWidget::changeEvent(event);
 }
 

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QWheelEvent>
 #include <QWidget>
+#include <QWindow>
 
 #include "platform/app/Window.h"
 #include "platform/interface/View.h"
@@ -76,6 +77,24 @@ void TurnWheel(BView* view, int notches) {
 void PressCloseBox(BWindow* window) {
     window->Widget()->close();
     ProcessEvents();
+}
+
+void SetDesktopState(BWindow* window, DesktopState state) {
+    Qt::WindowStates states = Qt::WindowNoState;
+    if (state == DesktopState::kMaximised)
+        states = Qt::WindowMaximized;
+    else if (state == DesktopState::kFullScreen)
+        states = Qt::WindowFullScreen;
+    window->Widget()->windowHandle()->setWindowStates(states);
+    ProcessEvents();
+}
+
+BRect ShownFrame(const BView* view) {
+    const QWidget* widget = view->Widget();
+    const QPoint at = widget->mapTo(widget->window(), QPoint(0, 0));
+    return BRect(static_cast<float>(at.x()), static_cast<float>(at.y()),
+                 static_cast<float>(at.x() + widget->width() - 1),
+                 static_cast<float>(at.y() + widget->height() - 1));
 }
 
 int32 ShownColorDialogs() {

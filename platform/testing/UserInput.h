@@ -3,6 +3,7 @@
 // the close box, and the dialogs on screen. Main thread; never sleeps.
 #pragma once
 
+#include "platform/raster/Rect.h"
 #include "platform/support/SupportDefs.h"
 
 class BView;
@@ -35,6 +36,13 @@ void PressKey(BWindow* window, Key key);
 void TurnWheel(BView* view, int notches);
 // The close box of the window's title bar.
 void PressCloseBox(BWindow* window);
+
+enum class DesktopState { kNormal, kMaximised, kFullScreen };
+// What the window manager does when the user maximises, fills the screen with
+// or restores the window: the window takes the state and the size it is given.
+void SetDesktopState(BWindow* window, DesktopState state);
+// Where the view shows, in the window's content area in pixels.
+BRect ShownFrame(const BView* view);
 
 // Colour dialogs open now.
 int32 ShownColorDialogs();

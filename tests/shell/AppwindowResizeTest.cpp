@@ -90,6 +90,34 @@ TEST_F(ShellTest, ZoomGrowsTheViewAndBack) {
     }
 }
 
+// The desktop's screen in these tests is 1300 by 868: the zoomed window's 911 by
+// 621 pixels sit 194 from the left and 123 from the top, the menu bar along
+// the top. Restored, the window is as it was.
+TEST_F(ShellTest, MaximisedOrFullScreenTheZoomedLayoutSitsInTheMiddle) {
+    using kvarnel_testing::DesktopState;
+    using kvarnel_testing::ShownFrame;
+    for (DesktopState state : {DesktopState::kMaximised, DesktopState::kFullScreen}) {
+        SCOPED_TRACE(state == DesktopState::kMaximised ? "maximised" : "full screen");
+        PickColours(window);
+        kvarnel_testing::SetDesktopState(window, state);
+        ASSERT_EQ(window->Bounds(), BRect(0, 0, 910, 620));
+        EXPECT_EQ(window->view->Bounds(), BRect(0, 0, 600, 601));
+        EXPECT_EQ(window->view->bitmapView->Bounds(), BRect(0, 0, 600, 601));
+        EXPECT_EQ(window->FindView("Zoom")->Frame(), BRect(610, 10, 900, 80));
+        ExpectFreshControls(window, kPicked1, kPicked2);
+        EXPECT_EQ(ShownFrame(window->view), BRect(195, 140, 795, 741));
+        EXPECT_EQ(ShownFrame(window->FindView("Zoom")), BRect(804, 149, 1094, 219));
+        EXPECT_EQ(ShownFrame(window->menuBar), BRect(0, 0, 1299, 16));
+
+        kvarnel_testing::SetDesktopState(window, DesktopState::kNormal);
+        ASSERT_EQ(window->Bounds(), BRect(0, 0, 710, 330));
+        EXPECT_EQ(window->view->Bounds(), BRect(0, 0, 400, 311));
+        EXPECT_EQ(ShownFrame(window->view), BRect(1, 17, 401, 328));
+        EXPECT_EQ(ShownFrame(window->menuBar), BRect(0, 0, 710, 16));
+        ExpectFreshControls(window, kPicked1, kPicked2);
+    }
+}
+
 TEST_F(ShellTest, FreshLowerControlFollowsTheFadeSwitch) {
     Post(MENU_FADE);
     ASSERT_FALSE(window->view->fadeColors);

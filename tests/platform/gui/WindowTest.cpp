@@ -13,6 +13,7 @@
 #include "platform/app/Messenger.h"
 #include "platform/app/Window.h"
 #include "platform/interface/ColorControl.h"
+#include "platform/interface/MenuBar.h"
 #include "platform/interface/Slider.h"
 #include "platform/interface/View.h"
 #include "platform/support/Message.h"
@@ -130,24 +131,10 @@ TEST_F(WindowTest, NotResizableZoomsBetweenLimits) {
     window->Quit();
 }
 
-TEST_F(WindowTest, MaximiseButtonZoomsInstead) {
-    auto* window = new SizedWindow(B_NOT_RESIZABLE);
-    window->SetSizeLimits(710, 910, 330, 620);
-    window->Show();
-    ProcessEvents();
-    window->Widget()->setWindowState(Qt::WindowMaximized);
-    ProcessEvents();
-    EXPECT_EQ(window->Bounds(), BRect(0, 0, 910, 620));
-    EXPECT_FALSE(window->Widget()->isMaximized());
-    ASSERT_FALSE(window->sizes.empty());
-    EXPECT_EQ(window->sizes.back(), (std::pair<float, float>{910, 620}));
-    window->Lock();
-    window->Quit();
-}
-
-// The window manager is offered the whole range of the limits, so that it
-// shows a maximise, while the widget itself stays fixed at the current size.
-TEST_F(WindowTest, NotResizableOffersItsLimitsToTheWindowManager) {
+// The window manager is offered no largest size, so that it shows a maximise
+// and a compositor may give any size, while the widget itself stays fixed at
+// the current size.
+TEST_F(WindowTest, NotResizableOffersMaximiseToTheWindowManager) {
     auto* window = new SizedWindow(B_NOT_RESIZABLE);
     window->SetSizeLimits(710, 910, 330, 620);
     window->Show();
@@ -161,7 +148,7 @@ TEST_F(WindowTest, NotResizableOffersItsLimitsToTheWindowManager) {
         EXPECT_EQ(window->Widget()->minimumSize(), size);
         EXPECT_EQ(window->Widget()->maximumSize(), size);
         EXPECT_EQ(native->minimumSize(), QSize(711, 331));
-        EXPECT_EQ(native->maximumSize(), QSize(911, 621));
+        EXPECT_EQ(native->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
         window->Zoom();
         ProcessEvents();
     }
@@ -169,41 +156,79 @@ TEST_F(WindowTest, NotResizableOffersItsLimitsToTheWindowManager) {
     window->Quit();
 }
 
-// Each maximise the platform reports is one zoom, whichever way it was asked
-// for; the window is never left maximised and goes back to where it was.
-TEST_F(WindowTest, EachMaximiseZoomsOnceAndTheWindowStaysPut) {
+// Maximised or full screen, whichever way it was asked for, the window takes
+// the size the desktop gives: its views at the largest layout in the middle,
+// a menu bar along the top. Back to normal, it has the size it had before.
+TEST_F(WindowTest, DesktopSizeCentresTheLargestLayoutAndRestoreGivesBackTheSize) {
     struct Route {
         const char* name;
-        void (*maximise)(BWindow*);
+        Qt::WindowState state;
+        bool native;
     };
     const Route routes[] = {
-        {"widget", [](BWindow* w) { w->Widget()->setWindowState(Qt::WindowMaximized); }},
-        {"native window",
-         [](BWindow* w) { w->Widget()->windowHandle()->setWindowStates(Qt::WindowMaximized); }},
+        {"maximised widget", Qt::WindowMaximized, false},
+        {"maximised native window", Qt::WindowMaximized, true},
+        {"full screen", Qt::WindowFullScreen, false},
     };
     using Size = std::pair<float, float>;
     for (const Route& route : routes) {
-        SCOPED_TRACE(route.name);
-        auto* window = new SizedWindow(B_NOT_RESIZABLE);
-        window->SetSizeLimits(710, 910, 330, 620);
-        window->Show();
-        ProcessEvents();
-        const BPoint place = window->Frame().LeftTop();
-        const std::vector<Size> expected[] = {{{910, 620}}, {{910, 620}, {710, 330}}};
-        for (const std::vector<Size>& sizes : expected) {
-            route.maximise(window);
+        for (bool zoomedBefore : {false, true}) {
+            SCOPED_TRACE(testing::Message() << route.name << (zoomedBefore ? ", zoomed" : ""));
+            auto* window = new SizedWindow(B_NOT_RESIZABLE);
+            window->SetSizeLimits(710, 910, 330, 620);
+            auto* bar = new BMenuBar(BRect(0, 0, 710, 16), "MenuBar",
+                                     B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP, B_ITEMS_IN_ROW, false);
+            auto* panel =
+                new BView(BRect(10, 20, 100, 60), "panel", B_FOLLOW_RIGHT | B_FOLLOW_TOP, 0);
+            window->AddChild(bar);
+            window->AddChild(panel);
+            window->Show();
+            if (zoomedBefore)
+                window->Zoom();
             ProcessEvents();
-            EXPECT_EQ(window->sizes, sizes);
-            EXPECT_EQ(window->Bounds(), BRect(0, 0, sizes.back().first, sizes.back().second));
-            EXPECT_EQ(window->Widget()->size(), QSize(static_cast<int>(sizes.back().first) + 1,
-                                                      static_cast<int>(sizes.back().second) + 1));
-            EXPECT_FALSE(window->Widget()->isMaximized());
-            EXPECT_FALSE(window->Widget()->windowHandle()->windowStates() & Qt::WindowMaximized);
+            window->sizes.clear();
+            const BRect before = window->Bounds();
+            const BPoint place = window->Frame().LeftTop();
+            auto set = [&](Qt::WindowStates states) {
+                if (route.native)
+                    window->Widget()->windowHandle()->setWindowStates(states);
+                else
+                    window->Widget()->setWindowState(states);
+                ProcessEvents();
+            };
+
+            set(route.state);
+            EXPECT_EQ(window->Widget()->size(), QSize(1300, 868));
+            EXPECT_TRUE(window->Widget()->windowState() & route.state);
+            EXPECT_EQ(window->Bounds(), BRect(0, 0, 910, 620));
+            const std::vector<Size> grown = {{910, 620}};
+            EXPECT_EQ(window->sizes, zoomedBefore ? std::vector<Size>() : grown);
+            // The 911 by 621 pixels of the content, 194 and 123 from the edges.
+            EXPECT_EQ(panel->Frame(), BRect(210, 20, 300, 60));
+            EXPECT_EQ(panel->Widget()->geometry(), QRect(210 + 194, 20 + 123, 91, 41));
+            EXPECT_EQ(bar->Frame(), BRect(0, 0, 910, 16));
+            EXPECT_EQ(bar->Widget()->geometry(), QRect(0, 0, 1300, 17));
+            // A zoom now sets the size to come back to, and two bring it back.
+            window->Lock();
+            window->Zoom();
+            window->Zoom();
+            window->Unlock();
+            EXPECT_EQ(window->Bounds(), BRect(0, 0, 910, 620));
+
+            set(Qt::WindowNoState);
+            EXPECT_EQ(window->Bounds(), before);
+            EXPECT_EQ(window->Widget()->size(), QSize(static_cast<int>(before.right) + 1,
+                                                      static_cast<int>(before.bottom) + 1));
+            EXPECT_EQ(window->Widget()->maximumSize(), window->Widget()->size());
             EXPECT_EQ(window->Frame().LeftTop(), place);
+            EXPECT_EQ(panel->Widget()->geometry().topLeft(), QPoint(zoomedBefore ? 210 : 10, 20));
+            EXPECT_EQ(bar->Widget()->width(), static_cast<int>(before.right) + 1);
+            const std::vector<Size> back = {{910, 620}, {710, 330}};
+            EXPECT_EQ(window->sizes, zoomedBefore ? std::vector<Size>() : back);
+            EXPECT_TRUE(window->lockedInHook);
+            window->Lock();
+            window->Quit();
         }
-        EXPECT_TRUE(window->lockedInHook);
-        window->Lock();
-        window->Quit();
     }
 }
 
