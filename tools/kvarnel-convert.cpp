@@ -1,6 +1,5 @@
 // Converts a 3D Studio ASCII file into a Tumblor point list, as the window saves it.
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -241,29 +240,6 @@ int WriteToFile(const Model& model, const Options& options, FILE* log) {
     return kNotWritten;
 }
 
-// Ends the program as the signal would, without the temporary file of a save under way.
-void EndOnSignal(int signal) {
-    remove_pending_temporary_file();
-    struct sigaction fallback = {};
-    fallback.sa_handler = SIG_DFL;
-    sigaction(signal, &fallback, nullptr);
-    raise(signal);
-}
-
-void CleanUpOnSignals() {
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        struct sigaction previous = {};
-        sigaction(signal, nullptr, &previous);
-        // A signal the caller ignores (a background job's SIGINT) stays ignored.
-        if (previous.sa_handler == SIG_IGN)
-            continue;
-        struct sigaction action = {};
-        action.sa_handler = EndOnSignal;
-        sigemptyset(&action.sa_mask);
-        sigaction(signal, &action, nullptr);
-    }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -272,7 +248,7 @@ int main(int argc, char** argv) {
     if (parsed != 0)
         return parsed < 0 ? kWritten : parsed;
 
-    CleanUpOnSignals();
+    remove_pending_temporary_file_on_signals();
     FILE* log = options.verbose ? stderr : nullptr;
     entry_ref input(options.input);
     LoadResult read = ReadModel(&input, options.reader, log);

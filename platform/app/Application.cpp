@@ -14,6 +14,7 @@
 #include "platform/kernel/OS.h"
 #include "platform/private/QtBridge.h"
 #include "platform/private/WindowList.h"
+#include "platform/storage/ReplacingFile.h"
 #include "platform/support/Message.h"
 
 using namespace kvarnel_private;
@@ -55,8 +56,11 @@ BApplication::BApplication(const char* signature, status_t* error)
         fInitStatus = B_BAD_VALUE;
     else if (be_app != nullptr)
         fInitStatus = B_NOT_ALLOWED;
-    if (be_app == nullptr)
+    if (be_app == nullptr) {
         be_app = this;
+        // Told to end in the middle of a save, the program leaves no temporary file behind.
+        remove_pending_temporary_file_on_signals();
+    }
     if (error != nullptr)
         *error = fInitStatus;
 }

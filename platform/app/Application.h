@@ -12,7 +12,8 @@ class BApplication : public BLooper {
 public:
     // Main thread. The signature must start with "application/" (else InitCheck
     // gives B_BAD_VALUE); a second live application gives B_NOT_ALLOWED and
-    // does not become be_app.
+    // does not become be_app. The one that does ends the program on SIGINT, SIGTERM and
+    // SIGHUP as kvarnel-convert does, without a save's temporary file.
     explicit BApplication(const char* signature);
     BApplication(const char* signature, status_t* error);
     // Deletes the windows that are left.

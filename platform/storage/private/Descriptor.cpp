@@ -10,9 +10,13 @@
 namespace kvarnel_private {
 
 int OpenRetrying(const char* path, int flags, mode_t mode) {
+    return OpenAtRetrying(AT_FDCWD, path, flags, mode);
+}
+
+int OpenAtRetrying(int folder, const char* path, int flags, mode_t mode) {
     int fd;
     do {
-        fd = open(path, flags, mode);
+        fd = openat(folder, path, flags, mode);
     } while (fd < 0 && errno == EINTR);
     return fd;
 }

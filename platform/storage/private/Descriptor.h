@@ -12,6 +12,8 @@ namespace kvarnel_private {
 
 // open(2), retried on EINTR: the descriptor, or -1 with errno set.
 int OpenRetrying(const char* path, int flags, mode_t mode = 0);
+// openat(2), the same way.
+int OpenAtRetrying(int folder, const char* path, int flags, mode_t mode = 0);
 
 // Writes all size bytes of data to fd: B_OK, or the error that stopped it (B_IO_ERROR when
 // the system took no bytes and gave no reason).

@@ -1,12 +1,16 @@
 #include "platform/storage/ReplacingFile.h"
 
+#include <acl/libacl.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/acl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +27,30 @@
 #include "tests/platform/core/FolderFixture.h"
 
 namespace {
+
+// The user and group a test gives away files to, or becomes, when it runs as root.
+constexpr uid_t kNobody = 65534;
+constexpr gid_t kNogroup = 65534;
+
+// The ACL of a file as text, one entry after another; the three of the mode when it has
+// no other.
+std::string AclText(const std::string& path, acl_type_t type = ACL_TYPE_ACCESS) {
+    acl_t acl = acl_get_file(path.c_str(), type);
+    if (acl == nullptr)
+        return "(none)";
+    char* text = acl_to_any_text(acl, nullptr, ',', 0);
+    std::string result = text != nullptr ? text : "(none)";
+    acl_free(text);
+    acl_free(acl);
+    return result;
+}
+
+bool SetAcl(const std::string& path, const char* text, acl_type_t type = ACL_TYPE_ACCESS) {
+    acl_t acl = acl_from_text(text);
+    const bool set = acl != nullptr && acl_set_file(path.c_str(), type, acl) == 0;
+    acl_free(acl);
+    return set;
+}
 
 class Folder : public FolderFixture {
 public:
@@ -134,6 +162,191 @@ TEST_P(Replacing, KeepsThePermissionsOfTheFileItReplaces) {
     EXPECT_EQ(Get("old"), "new bytes");
 }
 
+// Everything but the content stays: owner and group (given away where this process may),
+// the special bits, an ACL whose mask is more than the owning group's entry, an ACL that
+// the folder's default would have given, and extended attributes. The new file is a new
+// one: the rename kept all of it.
+TEST_P(Replacing, KeepsEverythingButTheContent) {
+    const bool root = geteuid() == 0;
+    struct Case {
+        const char* what;
+        const char* acl;        // the file's, null for the mode alone
+        const char* folderAcl;  // the folder's default, null for none
+    } cases[] = {
+        {"a mask above the group's bits", "u::rw-,u:65534:rw-,g::r--,m::rw-,o::---", nullptr},
+        {"no ACL where the folder gives one", nullptr, "u::rwx,u:65534:rwx,g::r-x,m::rwx,o::---"},
+    };
+    bool xattrs = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directory(dir);
+        Put("old", "old bytes");
+        const std::string old = In("old");
+        if (root) {
+            ASSERT_EQ(chown(old.c_str(), kNobody, kNogroup), 0);
+        }
+        ASSERT_EQ(chmod(old.c_str(), 02640), 0);
+        if (c.acl != nullptr) {
+            ASSERT_TRUE(SetAcl(old, c.acl)) << strerror(errno);
+        }
+        if (c.folderAcl != nullptr) {
+            ASSERT_TRUE(SetAcl(dir, c.folderAcl, ACL_TYPE_DEFAULT)) << strerror(errno);
+        }
+        if (setxattr(old.c_str(), "user.kvarnel.origin", "fixture", 7, 0) != 0) {
+            ASSERT_EQ(errno, ENOTSUP) << strerror(errno);
+            xattrs = false;
+        }
+        struct stat before, after;
+        ASSERT_EQ(stat(old.c_str(), &before), 0);
+        const std::string acl = AclText(old);
+
+        ASSERT_EQ(Replace(old, "new bytes"), B_OK);
+        EXPECT_EQ(Get("old"), "new bytes");
+        ASSERT_EQ(stat(old.c_str(), &after), 0);
+        EXPECT_NE(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_gid, before.st_gid);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(AclText(old), acl);
+        if (c.acl != nullptr) {
+            EXPECT_NE(acl.find("group::r--"), std::string::npos) << acl;
+        }
+        if (xattrs) {
+            char value[16] = {};
+            EXPECT_EQ(getxattr(old.c_str(), "user.kvarnel.origin", value, sizeof value), 7);
+            EXPECT_STREQ(value, "fixture");
+        }
+        EXPECT_EQ(Listing(), "old:f ");
+    }
+    if (!xattrs)
+        GTEST_SKIP() << "the file system of " << dir << " keeps no user.* extended attributes";
+}
+
+// The other names of a hard-linked file see the new content: it is written in place, once
+// it is whole, and a shorter content leaves nothing of the longer one.
+TEST_P(Replacing, AHardLinkedFileIsWrittenInPlace) {
+    Put("old", "the old bytes, longer than the new");
+    ASSERT_EQ(link(In("old").c_str(), In("other").c_str()), 0);
+    struct stat before, after;
+    ASSERT_EQ(stat(In("old").c_str(), &before), 0);
+    ReplacingFile file;
+    ASSERT_EQ(file.Open(In("old").c_str(), GetParam()), B_OK);
+    EXPECT_TRUE(file.IsInPlace());
+    ASSERT_EQ(file.Write("new ", 4), B_OK);
+    ASSERT_EQ(file.Write("bytes", 5), B_OK);
+    EXPECT_EQ(Get("other"), "the old bytes, longer than the new");
+    EXPECT_EQ(Listing(), "old:f other:f ");
+    ASSERT_EQ(file.Commit(), B_OK);
+    EXPECT_EQ(Get("old"), "new bytes");
+    EXPECT_EQ(Get("other"), "new bytes");
+    ASSERT_EQ(stat(In("other").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_nlink, 2u);
+    EXPECT_EQ(Listing(), "old:f other:f ");
+}
+
+// As for a shell's redirection, the right to write the file decides, never the folder's:
+// tried as the user nobody when the test runs as root, which may write anything.
+TEST_P(Replacing, TheRightToWriteTheFileDecides) {
+    const bool root = geteuid() == 0;
+    ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+    struct Case {
+        const char* what;
+        mode_t folder;
+        mode_t file;
+        bool usersOwn;  // the file and its folder belong to the user, else to root
+        status_t status;
+        bool inPlace;  // written into the old file, which stays the same file
+    } cases[] = {
+        {"a file the user may not write", 0777, 0444, true, B_PERMISSION_DENIED, true},
+        {"a file in a folder the user may not write", 0555, 0666, true, B_OK, true},
+        {"another user's file the user may write", 0777, 0666, false, B_OK, true},
+        {"the user's file in the user's folder", 0755, 0644, true, B_OK, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!root && !c.usersOwn)
+            continue;  // no other user's file to be had
+        const std::string folder = In("folder");
+        std::filesystem::remove_all(folder);
+        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+        const std::string old = folder + "/old";
+        std::ofstream(old) << "old bytes";
+        if (root && c.usersOwn) {
+            ASSERT_EQ(chown(folder.c_str(), kNobody, kNogroup), 0);
+            ASSERT_EQ(chown(old.c_str(), kNobody, kNogroup), 0);
+        }
+        ASSERT_EQ(chmod(old.c_str(), c.file), 0);
+        ASSERT_EQ(chmod(folder.c_str(), c.folder), 0);
+        struct stat before, after;
+        ASSERT_EQ(stat(old.c_str(), &before), 0);
+
+        int result[2];
+        ASSERT_EQ(pipe(result), 0);
+        pid_t child = fork();
+        if (child == 0) {
+            if (root &&
+                (setgroups(0, nullptr) != 0 || setresgid(kNogroup, kNogroup, kNogroup) != 0 ||
+                 setresuid(kNobody, kNobody, kNobody) != 0)) {
+                _exit(126);
+            }
+            const status_t status = Replace(old, "new bytes");
+            _exit(write(result[1], &status, sizeof status) == sizeof status ? 0 : 125);
+        }
+        close(result[1]);
+        status_t status = B_ERROR;
+        EXPECT_EQ(read(result[0], &status, sizeof status), static_cast<ssize_t>(sizeof status));
+        close(result[0]);
+        int exit = -1;
+        ASSERT_EQ(waitpid(child, &exit, 0), child);
+        EXPECT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << exit;
+
+        EXPECT_EQ(status, c.status) << status_text(status);
+        std::ifstream in(old);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
+                  c.status == B_OK ? "new bytes" : "old bytes");
+        ASSERT_EQ(stat(old.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino == before.st_ino, c.inPlace);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+        chmod(folder.c_str(), 0755);
+    }
+}
+
+// A path as long as the system takes leaves no room for a longer temporary name beside it;
+// the folder is opened and the names used from there. One byte more is the system's to
+// refuse.
+TEST_P(Replacing, AnyPathTheSystemTakes) {
+    for (size_t length : {4080, 4085, 4090, 4095, 4096}) {
+        SCOPED_TRACE(length);
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directory(dir);
+        std::string folder = dir;
+        while (folder.size() + 1 + 200 + 1 + 50 <= length) {
+            folder += "/" + std::string(200, 'd');
+            ASSERT_EQ(mkdir(folder.c_str(), 0755), 0) << strerror(errno);
+        }
+        const std::string path = folder + "/" + std::string(length - folder.size() - 1, 'n');
+        ASSERT_EQ(path.size(), length);
+        for (bool existing : {false, true}) {
+            SCOPED_TRACE(existing ? "existing" : "new");
+            if (length >= PATH_MAX) {
+                EXPECT_EQ(Replace(path, "new bytes"), B_NAME_TOO_LONG);
+                continue;
+            }
+            if (existing) {
+                std::ofstream(path) << "old bytes";
+            }
+            ASSERT_EQ(Replace(path, "new bytes"), B_OK);
+            std::ifstream in(path);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "new bytes");
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+        }
+    }
+}
+
 // Until Commit the old file is all there is, under its own name; abandoning leaves it so.
 TEST_P(Replacing, NothingChangesBeforeCommit) {
     Put("old", "old bytes");
@@ -144,10 +357,10 @@ TEST_P(Replacing, NothingChangesBeforeCommit) {
         ASSERT_EQ(file->Write("new", 3), B_OK);
         EXPECT_EQ(Get("old"), "old bytes");
         if (GetParam() == ReplacingFile::kNamed || !MakesUnnamedFiles(dir)) {
-            EXPECT_FALSE(file->TemporaryPath().empty());
-            EXPECT_TRUE(std::filesystem::exists(file->TemporaryPath()));
+            EXPECT_FALSE(file->TemporaryName().empty());
+            EXPECT_TRUE(std::filesystem::exists(In(file->TemporaryName())));
         } else {
-            EXPECT_EQ(file->TemporaryPath(), "");
+            EXPECT_EQ(file->TemporaryName(), "");
             EXPECT_EQ(Listing(), "old:f ");
         }
         if (abandon) {
@@ -161,32 +374,37 @@ TEST_P(Replacing, NothingChangesBeforeCommit) {
     }
 }
 
-// A process ended by a signal in the middle of a save leaves only the old file.
-TEST_P(Replacing, SignalHandlerRemovesTheTemporaryFile) {
+// A process ended by a signal in the middle of a save leaves only the old file: while the
+// new content is written, and while the finished file waits for the rename under its
+// temporary name (the only moment an unnamed one has a name).
+TEST_P(Replacing, SignalHandlersRemoveTheTemporaryFile) {
     Put("old", "old bytes");
-    for (int sig : {SIGINT, SIGTERM}) {
-        SCOPED_TRACE(sig);
-        pid_t child = fork();
-        if (child == 0) {
-            struct sigaction action = {};
-            action.sa_handler = [](int s) {
-                remove_pending_temporary_file();
-                signal(s, SIG_DFL);
-                raise(s);
-            };
-            sigaction(sig, &action, nullptr);
-            ReplacingFile file;
-            if (file.Open(In("old").c_str(), GetParam()) != B_OK || file.Write("new", 3) != B_OK) {
-                _exit(1);
+    for (bool atRename : {false, true}) {
+        for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+            SCOPED_TRACE(testing::Message()
+                         << (atRename ? "at the rename" : "writing") << ", " << strsignal(sig));
+            pid_t child = fork();
+            if (child == 0) {
+                remove_pending_temporary_file_on_signals();
+                static int held;
+                held = sig;
+                kvarnel_testing::set_before_rename_hook([](const char*) { raise(held); });
+                ReplacingFile file;
+                if (file.Open(In("old").c_str(), GetParam()) != B_OK ||
+                    file.Write("new", 3) != B_OK) {
+                    _exit(1);
+                }
+                if (!atRename)
+                    raise(sig);
+                file.Commit();
+                _exit(2);
             }
-            raise(sig);
-            _exit(2);
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+            EXPECT_EQ(Listing(), "old:f ");
+            EXPECT_EQ(Get("old"), "old bytes");
         }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
-        EXPECT_EQ(Listing(), "old:f ");
-        EXPECT_EQ(Get("old"), "old bytes");
     }
 }
 
