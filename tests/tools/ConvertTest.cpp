@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <signal.h>
@@ -709,6 +710,112 @@ TEST(Convert, FolderWithoutWritePermission) {
     EXPECT_EQ(r.err, "kvarnel-convert: " + output +
                          ": Couldn't write the point list: Permission denied\n");
     EXPECT_TRUE(std::filesystem::is_empty(dir.File("locked")));
+}
+
+// The right to write the output decides, as for a shell's redirection, never the folder's;
+// tried as the user nobody when the test runs as root.
+TEST(Convert, TheRightToWriteTheOutputDecides) {
+    TempDir dir;
+    chmod(dir.Path().c_str(), 0755);
+    const std::string input = dir.Write("model.asc", kModel);
+    chmod(input.c_str(), 0644);
+    const std::string folder = dir.File("out");
+    const std::string output = folder + "/out.tumblor";
+    struct Case {
+        const char* what;
+        std::vector<std::string> options;
+        mode_t folder;
+        mode_t file;
+        int exit;
+        std::string err;
+    } cases[] = {
+        {"a point list over a file the user may not write",
+         {},
+         0777,
+         0444,
+         3,
+         "kvarnel-convert: " + output + ": Couldn't write the point list: Permission denied\n"},
+        {"a thumbnail over a file the user may not write",
+         {"--thumbnail", "16"},
+         0777,
+         0444,
+         3,
+         "kvarnel-convert: " + output + ": Permission denied\n"},
+        {"a point list into a file in a folder the user may not write", {}, 0555, 0666, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(folder);
+        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+        dir.Write("out/out.tumblor", "old bytes");
+        ASSERT_EQ(chmod(output.c_str(), c.file), 0);
+        ASSERT_EQ(chmod(folder.c_str(), c.folder), 0);
+        struct stat before, after;
+        ASSERT_EQ(stat(output.c_str(), &before), 0);
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {input, output});
+        const Result r = Convert(dir, args, nullptr, true);
+        EXPECT_EQ(r.exit, c.exit);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(ReadAll(output), c.exit == 0 ? kFadedWhiteToMagenta : "old bytes");
+        ASSERT_EQ(stat(output.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+        chmod(folder.c_str(), 0755);
+    }
+}
+
+// An output is replaced as what it was: its mode, owner and attributes stay; a hard-linked
+// one is written in place, so that its other name shows the point list too; and a path as
+// long as the system takes is written.
+TEST(Convert, AReplacedOutputStaysWhatItWas) {
+    TempDir dir;
+    const std::string input = dir.Write("model.asc", kModel);
+
+    const std::string kept = dir.Write("kept.tumblor", "old bytes");
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(kept.c_str(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(chmod(kept.c_str(), 0604), 0);
+    const bool xattrs = setxattr(kept.c_str(), "user.kvarnel.origin", "fixture", 7, 0) == 0;
+    struct stat before, after;
+    ASSERT_EQ(stat(kept.c_str(), &before), 0);
+    Result r = Convert(dir, {input, kept});
+    EXPECT_EQ(r.exit, 0) << r.err;
+    EXPECT_EQ(ReadAll(kept), kFadedWhiteToMagenta);
+    ASSERT_EQ(stat(kept.c_str(), &after), 0);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    if (xattrs) {
+        char value[16] = {};
+        EXPECT_EQ(getxattr(kept.c_str(), "user.kvarnel.origin", value, sizeof value), 7);
+    }
+
+    const std::string linked = dir.Write("linked.tumblor", "old bytes");
+    ASSERT_EQ(link(linked.c_str(), dir.File("other.tumblor").c_str()), 0);
+    r = Convert(dir, {input, linked});
+    EXPECT_EQ(r.exit, 0) << r.err;
+    EXPECT_EQ(ReadAll(dir.File("other.tumblor")), kFadedWhiteToMagenta);
+
+    // 4,090 bytes: nested folders of 200-byte names, and a last name that makes up the rest.
+    std::string folder = dir.Path();
+    while (folder.size() + 1 + 200 + 1 + 50 <= 4090) {
+        folder += "/" + std::string(200, 'd');
+        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    }
+    const std::string deep = folder + "/" + std::string(4090 - folder.size() - 1, 'n');
+    ASSERT_EQ(deep.size(), 4090u);
+    for (int round = 0; round < 2; round++) {  // new, then replaced
+        r = Convert(dir, {input, deep});
+        EXPECT_EQ(r.exit, 0) << r.err;
+        EXPECT_EQ(ReadAll(deep), kFadedWhiteToMagenta);
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+    EXPECT_EQ(dir.Listing(), std::string(200, 'd') +
+                                 " kept.tumblor linked.tumblor model.asc other.tumblor stderr.txt "
+                                 "stdout.txt ");
 }
 
 // However a conversion is ended, the old output is whole or the new one is, and nothing
