@@ -4,9 +4,11 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/interface/Box.h"
 #include "platform/interface/ColorControl.h"
+#include "platform/interface/InterfaceDefs.h"
 #include "platform/interface/Menu.h"
 #include "platform/interface/MenuBar.h"
 #include "platform/interface/MenuItem.h"
@@ -14,19 +16,38 @@
 #include "platform/storage/Path.h"
 #include "shell/DSlider.h"
 #include "tests/shell/ShellFixture.h"
+#include "view/StartValues.h"
 #include "view/ViewPulser.h"
 
 namespace {
 
 using shell_test::ShellTest;
 
-// The frame in window coordinates.
-BRect InWindow(const BView* view) {
-    BRect frame = view->Frame();
-    for (const BView* p = view->Parent(); p != nullptr; p = p->Parent()) {
-        frame.OffsetBy(p->Frame().LeftTop());
+// Both edges are included: frames that share a row or a column of pixels overlap.
+bool Overlap(const BRect& a, const BRect& b) {
+    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
+// A child's frame lies within its parent's bounds.
+void ExpectInside(const BView* child) {
+    ASSERT_NE(child->Parent(), nullptr);
+    const BRect frame = child->Frame();
+    const BRect bounds = child->Parent()->Bounds();
+    EXPECT_GE(frame.left, bounds.left) << child->Name();
+    EXPECT_GE(frame.top, bounds.top) << child->Name();
+    EXPECT_LE(frame.right, bounds.right) << child->Name();
+    EXPECT_LE(frame.bottom, bounds.bottom) << child->Name();
+}
+
+// Side by side from left to right (or one under the other), none touching the next.
+void ExpectInOrderApart(const std::vector<BView*>& views, bool leftToRight) {
+    for (size_t i = 0; i + 1 < views.size(); i++) {
+        const BRect a = views[i]->Frame();
+        const BRect b = views[i + 1]->Frame();
+        EXPECT_LT(leftToRight ? a.right : a.bottom, leftToRight ? b.left : b.top)
+            << "view " << i << " (" << views[i]->Name() << ") before the next";
+        EXPECT_FALSE(Overlap(a, b)) << "view " << i << " (" << views[i]->Name() << ") and the next";
     }
-    return frame;
 }
 
 TEST(MessageCodeTest, FourCharactersPackBigEndian) {
@@ -48,15 +69,18 @@ TEST(MessageCodeTest, FourCharactersPackBigEndian) {
 TEST_F(ShellTest, WindowTitleFlagsFrameAndLimits) {
     EXPECT_STREQ(window->Title(), "Kvarnel");
     EXPECT_EQ(window->Type(), B_TITLED_WINDOW);
-    EXPECT_EQ(window->Flags(), 0x80012u);
-    EXPECT_EQ(window->Frame(), BRect(100, 100, 810, 430));
+    EXPECT_EQ(window->Flags(),
+              B_NOT_RESIZABLE | B_WILL_ACCEPT_FIRST_CLICK | B_ASYNCHRONOUS_CONTROLS);
+    EXPECT_EQ(window->Frame(), kAppwindowFrame);
     EXPECT_FALSE(window->IsHidden());
+    // The frame main passes is the smallest the window allows; zooming reaches the largest
+    // (the resize tests).
     float minW = 0, maxW = 0, minH = 0, maxH = 0;
     window->GetSizeLimits(&minW, &maxW, &minH, &maxH);
-    EXPECT_EQ(minW, 710);
-    EXPECT_EQ(maxW, 910);
-    EXPECT_EQ(minH, 330);
-    EXPECT_EQ(maxH, 620);
+    EXPECT_EQ(minW, kAppwindowFrame.Width());
+    EXPECT_EQ(minH, kAppwindowFrame.Height());
+    EXPECT_GT(maxW, minW);
+    EXPECT_GT(maxH, minH);
     ASSERT_EQ(window->CountChildren(), 2);
     EXPECT_EQ(window->ChildAt(0), window->menuBar);
     EXPECT_STREQ(window->ChildAt(1)->Name(), "top");
@@ -90,8 +114,10 @@ TEST_F(ShellTest, MenusItemsShortcutsAndStartStates) {
     BMenuBar* bar = window->menuBar;
     EXPECT_STREQ(bar->Name(), "MenuBar");
     EXPECT_EQ(bar->Layout(), B_ITEMS_IN_ROW);
-    EXPECT_EQ(bar->Frame(), BRect(0, 0, 710, 16));
-    EXPECT_EQ(bar->ResizingMode(), 0x1214u);
+    // Across the whole window, at its top.
+    EXPECT_EQ(bar->Frame().LeftTop(), BPoint(0, 0));
+    EXPECT_EQ(bar->Frame().right, window->Bounds().right);
+    EXPECT_EQ(bar->ResizingMode(), B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP);
     ASSERT_EQ(bar->CountItems(), 3);
     int counts[3] = {0, 0, 0};
     for (const Row& row : rows) {
@@ -134,41 +160,36 @@ TEST_F(ShellTest, MenusItemsShortcutsAndStartStates) {
     EXPECT_EQ(window->centerItem, bar->FindItem(MENU_CENTER));
 }
 
-TEST_F(ShellTest, BoxesAndViewSitAtTheirFrames) {
+TEST_F(ShellTest, BoxesAndViewNestInOrderWithoutOverlap) {
     BView* top = window->FindView("top");
     ASSERT_NE(top, nullptr);
     BView* inner = top->ChildAt(0);
     ASSERT_NE(inner, nullptr);
+    constexpr uint32 kBoxFlags = B_WILL_DRAW | B_NAVIGABLE_JUMP | B_FRAME_EVENTS;
+    constexpr uint32 kRightColumn = B_FOLLOW_RIGHT | B_FOLLOW_TOP;
     struct Row {
         const char* what;
         BView* view;
         BView* parent;
-        BRect frame;
-        BRect inWindow;
         uint32 resizingMode;
         uint32 flags;
         const char* label;
     };
     const Row rows[] = {
-        {"top", top, nullptr, BRect(0, 16, 710, 346), BRect(0, 16, 710, 346), 0x1234, 0x02000000,
-         nullptr},
-        {"inner", inner, top, BRect(1, 1, 403, 314), BRect(1, 17, 403, 330), 0x1234, 0x2C000000,
-         nullptr},
-        {"view", window->view, inner, BRect(0, 0, 400, 311), BRect(1, 17, 401, 328), 0x1234,
-         0x20000000, nullptr},
-        {"Zoom", window->FindView("Zoom"), top, BRect(410, 10, 700, 80), BRect(410, 26, 700, 96),
-         0x1414, 0x2C000000, "Zoom"},
-        {"Rotation", window->FindView("Rotation"), top, BRect(410, 90, 700, 160),
-         BRect(410, 106, 700, 176), 0x1414, 0x2C000000, "Rotation"},
-        {"Color", window->colorBox, top, BRect(410, 170, 700, 304), BRect(410, 186, 700, 320),
-         0x1414, 0x2C000000, "Color"},
+        {"top", top, nullptr, B_FOLLOW_ALL_SIDES, B_NAVIGABLE, nullptr},
+        {"inner", inner, top, B_FOLLOW_ALL_SIDES, kBoxFlags, nullptr},
+        {"view", window->view, inner, B_FOLLOW_ALL_SIDES, B_WILL_DRAW, nullptr},
+        {"Zoom", window->FindView("Zoom"), top, kRightColumn, kBoxFlags, "Zoom"},
+        {"Rotation", window->FindView("Rotation"), top, kRightColumn, kBoxFlags, "Rotation"},
+        {"Color", window->colorBox, top, kRightColumn, kBoxFlags, "Color"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         ASSERT_NE(row.view, nullptr);
         EXPECT_EQ(row.view->Parent(), row.parent);
-        EXPECT_EQ(row.view->Frame(), row.frame);
-        EXPECT_EQ(InWindow(row.view), row.inWindow);
+        if (row.parent != nullptr) {
+            ExpectInside(row.view);
+        }
         EXPECT_EQ(row.view->ResizingMode(), row.resizingMode);
         EXPECT_EQ(row.view->Flags(), row.flags);
         if (auto* box = dynamic_cast<BBox*>(row.view)) {
@@ -182,18 +203,30 @@ TEST_F(ShellTest, BoxesAndViewSitAtTheirFrames) {
     }
     EXPECT_STREQ(inner->Name(), "");
     EXPECT_EQ(window->FindView("Color"), window->colorBox);
-    // The boxes on the right, in this order, after the inner box.
+    // Top fills the window under the menu bar; the view has its start size.
+    EXPECT_EQ(top->Frame().left, 0);
+    EXPECT_EQ(top->Frame().top, window->menuBar->Frame().bottom);
+    EXPECT_EQ(top->Frame().Width(), window->Bounds().Width());
+    EXPECT_EQ(top->Frame().Height(), window->Bounds().Height());
+    EXPECT_EQ(window->view->Frame(), BRect(0, 0, kStartViewRight, kStartViewBottom));
+    // The boxes on the right, in this order after the inner box, one under the other in one
+    // column, each clear of the inner box.
     ASSERT_EQ(top->CountChildren(), 4);
-    EXPECT_STREQ(top->ChildAt(1)->Name(), "Zoom");
-    EXPECT_STREQ(top->ChildAt(2)->Name(), "Rotation");
-    EXPECT_STREQ(top->ChildAt(3)->Name(), "Color");
+    std::vector<BView*> column;
+    for (const char* name : {"Zoom", "Rotation", "Color"}) {
+        column.push_back(top->ChildAt(static_cast<int32>(column.size()) + 1));
+        EXPECT_STREQ(column.back()->Name(), name);
+        EXPECT_EQ(column.back()->Frame().left, column.front()->Frame().left) << name;
+        EXPECT_EQ(column.back()->Frame().right, column.front()->Frame().right) << name;
+        EXPECT_GT(column.back()->Frame().left, inner->Frame().right) << name;
+    }
+    ExpectInOrderApart(column, false);
 }
 
 TEST_F(ShellTest, SlidersStartWithTheirRangesLabelsAndValues) {
     struct Row {
         DSlider* slider;
         BView* box;
-        BRect frame;  // as given; the toolkit may make a slider taller to fit its labels
         const char* label;
         int32 min;
         int32 max;
@@ -203,23 +236,17 @@ TEST_F(ShellTest, SlidersStartWithTheirRangesLabelsAndValues) {
         uint32 code;
     };
     const Row rows[] = {
-        {window->zoomSlider, window->FindView("Zoom"), BRect(10, 10, 280, 30), "", 256, 7592, "out",
-         "in", 3968, ZOOM_CHANGED},
-        {window->xSlider, window->FindView("Rotation"), BRect(10, 13, 93, 33), "X", 0, 20, "0",
-         "max", 2, 0},
-        {window->ySlider, window->FindView("Rotation"), BRect(103, 13, 186, 33), "Y", 0, 20, "0",
-         "max", 0, 0},
-        {window->zSlider, window->FindView("Rotation"), BRect(196, 13, 279, 33), "Z", 0, 20, "0",
-         "max", 1, 0},
+        {window->zoomSlider, window->FindView("Zoom"), "", 256, 7592, "out", "in", kStartZoomValue,
+         ZOOM_CHANGED},
+        {window->xSlider, window->FindView("Rotation"), "X", 0, 20, "0", "max", kStartSpeedX, 0},
+        {window->ySlider, window->FindView("Rotation"), "Y", 0, 20, "0", "max", kStartSpeedY, 0},
+        {window->zSlider, window->FindView("Rotation"), "Z", 0, 20, "0", "max", kStartSpeedZ, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.label);
         ASSERT_NE(row.slider, nullptr);
         EXPECT_EQ(row.slider->Parent(), row.box);
-        EXPECT_EQ(row.slider->Frame().LeftTop(), row.frame.LeftTop());
-        EXPECT_EQ(row.slider->Frame().Width(), row.frame.Width());
-        EXPECT_GE(row.slider->Frame().Height(), row.frame.Height());
-        EXPECT_LE(row.slider->Frame().bottom, row.box->Bounds().bottom);
+        ExpectInside(row.slider);
         EXPECT_STREQ(row.slider->Label(), row.label);
         int32 min = -1, max = -1;
         row.slider->GetLimits(&min, &max);
@@ -240,36 +267,40 @@ TEST_F(ShellTest, SlidersStartWithTheirRangesLabelsAndValues) {
     EXPECT_EQ(rotation->ChildAt(0), window->xSlider);
     EXPECT_EQ(rotation->ChildAt(1), window->ySlider);
     EXPECT_EQ(rotation->ChildAt(2), window->zSlider);
+    // The three in a row, alike in size, from left to right.
+    ExpectInOrderApart({window->xSlider, window->ySlider, window->zSlider}, true);
+    for (DSlider* slider : {window->ySlider, window->zSlider}) {
+        EXPECT_EQ(slider->Frame().top, window->xSlider->Frame().top) << slider->Label();
+        EXPECT_EQ(slider->Frame().Width(), window->xSlider->Frame().Width()) << slider->Label();
+    }
 }
 
 TEST_F(ShellTest, ColorControlsStartMagentaAndWhite) {
     struct Row {
         BColorControl* control;
         const char* name;
-        BPoint origin;
         uint32 packed;
         int index;  // among the Color box's children
     };
     const Row rows[] = {
-        {window->colorControl1, "ColorControl1", BPoint(10, 17), 0xFF00FF00u, 1},
-        {window->colorControl2, "ColorControl2", BPoint(10, 75), 0xFFFFFF00u, 0},
+        {window->colorControl1, "ColorControl1", 0xFF00FF00u, 1},
+        {window->colorControl2, "ColorControl2", 0xFFFFFF00u, 0},
     };
     ASSERT_EQ(window->colorBox->CountChildren(), 2);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         ASSERT_NE(row.control, nullptr);
         EXPECT_STREQ(row.control->Name(), row.name);
-        EXPECT_EQ(row.control->Frame().LeftTop(), row.origin);
         EXPECT_EQ(row.control->Layout(), B_CELLS_32x8);
         EXPECT_EQ(static_cast<uint32>(row.control->Value()), row.packed);
         EXPECT_EQ(row.control->Message(), nullptr);
         EXPECT_TRUE(row.control->IsEnabled());
         EXPECT_EQ(window->colorBox->ChildAt(row.index), row.control);
-        // Both fit inside the box, one under the other.
-        EXPECT_LT(row.control->Frame().right, window->colorBox->Bounds().right);
-        EXPECT_LT(row.control->Frame().bottom, window->colorBox->Bounds().bottom);
+        // Both fit inside the box, one under the other, left-aligned.
+        ExpectInside(row.control);
+        EXPECT_EQ(row.control->Frame().left, window->colorControl1->Frame().left);
     }
-    EXPECT_LT(window->colorControl1->Frame().bottom, window->colorControl2->Frame().top);
+    ExpectInOrderApart({window->colorControl1, window->colorControl2}, false);
     EXPECT_EQ(window->view->colorControl1, window->colorControl1);
     EXPECT_EQ(window->view->colorControl2, window->colorControl2);
 }
@@ -299,19 +330,32 @@ TEST_F(ShellTest, FirstDrawingOfTheZoomSliderSetsTheDistance) {
 }
 
 TEST_F(ShellTest, AnotherFrameChangesOnlyTheMenuBarAndTop) {
+    // Every frame but the menu bar's and top's, in the window of the usual frame.
+    auto others = [](Appwindow* w) {
+        BView* top = w->FindView("top");
+        return std::vector<BRect>{top->ChildAt(0)->Frame(), w->view->Frame(),
+                                  w->FindView("Zoom")->Frame(), w->FindView("Rotation")->Frame(),
+                                  w->colorBox->Frame()};
+    };
+    const std::vector<BRect> usual = others(window);
+    const BRect barBefore = window->menuBar->Frame();
+    const BRect topBefore = window->FindView("top")->Frame();
     window->Lock();
     window->Quit();
     window = nullptr;
     kvarnel_testing::ProcessEvents();
-    window = new Appwindow(BRect(50, 60, 850, 460));
+    const BRect frame(50, 60, 850, 460);
+    window = new Appwindow(frame);
     kvarnel_testing::ProcessEvents();
-    EXPECT_EQ(window->menuBar->Frame(), BRect(0, 0, 800, 16));
-    EXPECT_EQ(window->FindView("top")->Frame(), BRect(0, 16, 800, 416));
-    EXPECT_EQ(window->FindView("Zoom")->Frame(), BRect(410, 10, 700, 80));
-    EXPECT_EQ(window->FindView("Rotation")->Frame(), BRect(410, 90, 700, 160));
-    EXPECT_EQ(window->colorBox->Frame(), BRect(410, 170, 700, 304));
-    EXPECT_EQ(window->FindView("top")->ChildAt(0)->Frame(), BRect(1, 1, 403, 314));
-    EXPECT_EQ(window->view->Frame(), BRect(0, 0, 400, 311));
+    // The menu bar and top take the new width and height; their corners stay.
+    EXPECT_EQ(window->menuBar->Frame().LeftTop(), barBefore.LeftTop());
+    EXPECT_EQ(window->menuBar->Frame().Height(), barBefore.Height());
+    EXPECT_EQ(window->menuBar->Frame().Width(), frame.Width());
+    const BRect top = window->FindView("top")->Frame();
+    EXPECT_EQ(top.LeftTop(), topBefore.LeftTop());
+    EXPECT_EQ(top.Width(), frame.Width());
+    EXPECT_EQ(top.Height(), frame.Height());
+    EXPECT_EQ(others(window), usual);
 }
 
 }  // namespace

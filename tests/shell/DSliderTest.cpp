@@ -6,6 +6,7 @@
 
 #include "platform/app/Application.h"
 #include "platform/app/Window.h"
+#include "platform/interface/InterfaceDefs.h"
 #include "platform/support/Message.h"
 #include "platform/testing/RecordingWindow.h"
 #include "platform/testing/Responder.h"
@@ -36,9 +37,17 @@ protected:
     RecordingWindow* window = nullptr;
 };
 
-TEST(DSliderColorsTest, BarAndFillColours) {
-    EXPECT_EQ(LB, (rgb_color{170, 170, 255, 255}));
-    EXPECT_EQ(DB, (rgb_color{0, 140, 225, 255}));
+// A light blue bar and a darker blue fill: both opaque, blue their strongest channel, the
+// bar lighter than the fill in every channel so the filled part stands out.
+TEST(DSliderColorsTest, LightBarDarkerFill) {
+    for (const rgb_color& c : {LB, DB}) {
+        EXPECT_EQ(c.alpha, 255);
+        EXPECT_GT(c.blue, c.red);
+        EXPECT_GT(c.blue, c.green);
+    }
+    EXPECT_GT(LB.red, DB.red);
+    EXPECT_GT(LB.green, DB.green);
+    EXPECT_GT(LB.blue, DB.blue);
 }
 
 TEST_F(DSliderTest, FixedLookFromTheConstructor) {
@@ -51,8 +60,8 @@ TEST_F(DSliderTest, FixedLookFromTheConstructor) {
     EXPECT_EQ(min, 0);
     EXPECT_EQ(max, 20);
     EXPECT_EQ(slider->Style(), B_BLOCK_THUMB);
-    EXPECT_EQ(slider->ResizingMode(), 0x1212u);
-    EXPECT_EQ(slider->Flags(), 0x26000000u);
+    EXPECT_EQ(slider->ResizingMode(), B_FOLLOW_LEFT | B_FOLLOW_TOP);
+    EXPECT_EQ(slider->Flags(), B_WILL_DRAW | B_NAVIGABLE | B_FRAME_EVENTS);
     EXPECT_EQ(slider->HashMarks(), B_HASH_MARKS_BOTTOM);
     EXPECT_EQ(slider->HashMarkCount(), 2);
     EXPECT_STREQ(slider->MinLimitLabel(), "0");

@@ -3,6 +3,7 @@
 #include "platform/interface/Bitmap.h"
 #include "platform/interface/InterfaceDefs.h"
 #include "tests/view/ViewFixture.h"
+#include "view/StartValues.h"
 
 TEST(DView, StartValuesAndSurfaceWhateverTheFrame) {
     const BRect frames[] = {BRect(0, 0, 400, 311), BRect(0, 0, 11, 7), BRect(0, 0, 600, 601)};
@@ -14,24 +15,31 @@ TEST(DView, StartValuesAndSurfaceWhateverTheFrame) {
         EXPECT_EQ(view.Flags(), B_WILL_DRAW);
         EXPECT_EQ(view.ViewColor(), B_TRANSPARENT_COLOR);
 
+        // The switches as the window's menu marks start: fading, wireframe, standing still.
         EXPECT_TRUE(view.fadeColors);
         EXPECT_TRUE(view.wireframe);
         EXPECT_FALSE(view.moveObject);
-        EXPECT_EQ(view.angleX, 0.0f);
-        EXPECT_EQ(view.angleY, 0.0f);
-        EXPECT_EQ(view.angleZ, 0.0f);
-        EXPECT_EQ(view.centerX, 200);
-        EXPECT_EQ(view.centerY, 150);
-        EXPECT_EQ(view.phaseX, 0.0f);
-        EXPECT_EQ(view.phaseY, 0.0f);
+        // Unturned, not wandering, about the start centre at the start distance, whatever
+        // the frame: the first frame a window shows is the same at any size.
+        for (float still : {view.angleX, view.angleY, view.angleZ, view.phaseX, view.phaseY})
+            EXPECT_EQ(still, 0.0f);
+        EXPECT_EQ(view.centerX, kStartCenterX);
+        EXPECT_EQ(view.centerY, kStartCenterY);
+        EXPECT_EQ(view.zoomDistance, kStartZoomDistance);
+        if (frame == BRect(0, 0, kStartViewRight, kStartViewBottom)) {
+            EXPECT_EQ(view.centerX, view.BaseCenterX());  // Reset would not move it
+            EXPECT_EQ(view.centerY, view.BaseCenterY());
+        }
+        // No model, and nothing of the window's reached until the window hands it over.
         EXPECT_EQ(view.vertexCount, 0);
         EXPECT_EQ(view.faceCount, 0);
-        EXPECT_EQ(view.zoomDistance, 3968);
         EXPECT_EQ(view.vertexTable, nullptr);
         EXPECT_EQ(view.faceTable, nullptr);
-        EXPECT_EQ(view.xSlider, nullptr);
-        EXPECT_EQ(view.colorControl1, nullptr);
-        EXPECT_EQ(view.colorControl2, nullptr);
+        for (const void* reference :
+             {static_cast<const void*>(view.xSlider), static_cast<const void*>(view.ySlider),
+              static_cast<const void*>(view.zSlider), static_cast<const void*>(view.colorControl1),
+              static_cast<const void*>(view.colorControl2)})
+            EXPECT_EQ(reference, nullptr);
 
         // 601 by 601 pixels of 8 bits, all black, whatever the view's size.
         ASSERT_NE(view.bitmap, nullptr);
