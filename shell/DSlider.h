@@ -24,7 +24,7 @@ public:
     ~DSlider() override;
 
     // Hands the modification message straight to target's MessageReceived and
-    // shows no value text.
+    // shows no value text; called by the base at each change of the value.
     const char* UpdateText() const override;
 
     // The application's first window when the slider was built; not owned.
