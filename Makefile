@@ -6,7 +6,7 @@ CMAKE_FLAGS ?=
 SAMPLE := samples/torusknot.asc
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure build run test bench fuzz sanitize tsan deb format clean
+.PHONY: all deps configure build run test bench figures fuzz sanitize tsan deb format clean
 
 all: build
 
@@ -32,6 +32,15 @@ bench:
 	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DKVARNEL_TESTS=OFF -DKVARNEL_BENCH=ON >/dev/null
 	@cmake --build build-bench -j $(JOBS)
 	@for b in build-bench/bench/bench_*; do echo "== $$b"; QT_QPA_PLATFORM=offscreen $$b; done
+
+# Takes the figures of docs/performance.md (Release benchmarks, and the program under an
+# Xvfb of its own) and writes their table into that page and the README.
+figures:
+	@scripts/install-deps.sh figures
+	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DKVARNEL_TESTS=OFF -DKVARNEL_BENCH=ON \
+	  $(CMAKE_FLAGS) >/dev/null
+	@env -u MAKELEVEL cmake --build build-bench -j $(JOBS)
+	@scripts/figures.sh build-bench --update
 
 # Builds the libFuzzer targets with clang and runs each for FUZZ_SECONDS.
 fuzz:

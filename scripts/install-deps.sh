@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Installs the Debian packages a target needs, only those that are missing.
-# Usage: install-deps.sh build|run|bench|fuzz|deb
+# Usage: install-deps.sh build|run|bench|figures|fuzz|deb
 set -euo pipefail
 
 build=(build-essential cmake pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev fonts-dejavu-core
@@ -12,6 +12,7 @@ case "${1:-build}" in
   build) want=("${build[@]}") ;;
   run) want=("${build[@]}") ;;
   bench) want=("${build[@]}" libbenchmark-dev libplib-dev) ;;
+  figures) want=("${build[@]}" libbenchmark-dev libplib-dev openbox xdotool x11-utils) ;;
   fuzz) want=("${build[@]}" clang libclang-rt-dev) ;;
   deb) want=("${build[@]}" dpkg-dev fakeroot lintian file) ;;
   *) echo "install-deps.sh: unknown set '$1'" >&2; exit 2 ;;
