@@ -1,0 +1,15 @@
+// The whole of an assimp scene as one welded mesh, in world space.
+#pragma once
+
+#include <string>
+
+#include "geometry/Mesh.h"
+
+struct aiScene;
+
+// Every mesh of every node, moved by the node's transform and those above it, in the order
+// of the node tree; triangles from the faces of three corners, points and lines giving
+// vertices only. Vertices at exactly the same position become one, the first keeping its
+// place. False, with a reason, for a coordinate that is not finite or a face that names a
+// vertex its mesh does not have.
+bool SceneToMesh(const aiScene& scene, Mesh* mesh, std::string* reason);
