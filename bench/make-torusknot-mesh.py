@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes a torus knot tube as a Wavefront OBJ, or a binary PLY when OUTPUT ends in .ply,
 for trying the importer and timing it.
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 
@@ -39,14 +40,20 @@ std::string SignalName(int signal) {
     return name ? name : "signal " + std::to_string(signal);
 }
 
+std::string Seconds(bigtime_t microseconds) {
+    char text[32];
+    snprintf(text, sizeof text, "%g second%s", microseconds / 1e6,
+             microseconds == 1000000 ? "" : "s");
+    return text;
+}
+
 // The phrase for a child that did not send a mesh.
-std::string EndReason(const ChildEnd& end) {
+std::string EndReason(const ChildEnd& end, bigtime_t timeout) {
     switch (end.kind) {
         case ChildEnd::kStopped:
             return "the reading was stopped";
         case ChildEnd::kTimedOut:
-            return "the importer took longer than " + std::to_string(kImportTimeout / 1000000) +
-                   " seconds";
+            return "the importer took longer than " + Seconds(timeout);
         case ChildEnd::kTooMuch:
             return "the importer's answer was too long";
         case ChildEnd::kSignalled:
@@ -77,7 +84,7 @@ void SetImporterProgram(const std::string& path) {
     programOverride = path;
 }
 
-MeshImportResult MeshImport::Read(const char* path) {
+MeshImportResult MeshImport::Read(const char* path, bigtime_t timeout) {
     const MeshFormat format = MeshFormatOfName(path);
     const MeshFormatInfo* info = FindMeshFormat(format);
     if (!info)
@@ -118,18 +125,18 @@ MeshImportResult MeshImport::Read(const char* path) {
         return Refused(std::string("the importer could not be started: ") + status_text(started));
     const size_t limit =
         kMeshStreamHeaderSize + size_t{kMaxStreamVertices} * 12 + size_t{kMaxStreamTriangles} * 12;
-    const ChildEnd end = child_.Finish(kImportTimeout, limit);
+    const ChildEnd end = child_.Finish(timeout, limit);
     if (end.kind != ChildEnd::kExited)
-        return Refused(EndReason(end));
+        return Refused(EndReason(end, timeout));
 
     MeshImportResult result;
     result.format = format;
     const StreamVerdict verdict =
         CheckMeshStream(end.output.data(), end.output.size(), &result.mesh, &result.reason);
     if (verdict == StreamVerdict::kMesh && end.code != 0)
-        return Refused(EndReason(end));
+        return Refused(EndReason(end, timeout));
     if (verdict == StreamVerdict::kDamaged && end.code != 0 && end.output.empty())
-        return Refused(EndReason(end));
+        return Refused(EndReason(end, timeout));
     if (verdict != StreamVerdict::kMesh)
         return result;
     if (result.mesh.positions.empty())

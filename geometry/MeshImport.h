@@ -25,8 +25,9 @@ struct MeshImportResult {
 // One read. Read runs on one thread; Stop may come from any other.
 class MeshImport {
 public:
-    // Reads the file at path, whose name must end with one of the formats' extensions.
-    MeshImportResult Read(const char* path);
+    // Reads the file at path, whose name must end with one of the formats' extensions;
+    // the importer is killed once it runs longer than timeout microseconds.
+    MeshImportResult Read(const char* path, bigtime_t timeout = kImportTimeout);
 
     // Ends a Read under way (or the next one) at once; it comes back refused.
     void Stop() { child_.Stop(); }

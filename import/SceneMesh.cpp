@@ -57,14 +57,15 @@ bool AppendMesh(const aiMesh& source, const aiMatrix4x4& transform, Mesh* mesh,
 
 }  // namespace
 
-bool SceneToMesh(const aiScene& scene, Mesh* mesh, std::string* reason) {
+bool SceneToMesh(const aiScene& scene, bool rootAxes, Mesh* mesh, std::string* reason) {
     *mesh = {};
     if (!scene.mMeshes)
         return true;
     // Depth first through the node tree without recursion, which a deep file would exhaust.
     std::vector<std::pair<const aiNode*, aiMatrix4x4>> pending;
     if (scene.mRootNode)
-        pending.emplace_back(scene.mRootNode, scene.mRootNode->mTransformation);
+        pending.emplace_back(scene.mRootNode,
+                             rootAxes ? scene.mRootNode->mTransformation : aiMatrix4x4());
     bool reached = false;
     while (!pending.empty()) {
         const auto [node, transform] = pending.back();

@@ -184,7 +184,7 @@ int Import(const char* extension, const char* folder) {
             return Refuse(OutOfMemory());
         return Refuse("the importer refused it: " + message);
     }
-    if (!SceneToMesh(*scene, &mesh, &reason))
+    if (!SceneToMesh(*scene, format != MeshFormat::k3ds, &mesh, &reason))
         return Refuse(reason);
     importer.FreeScene();
     return Send(mesh);

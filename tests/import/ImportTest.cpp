@@ -1,0 +1,246 @@
+// The importer as the program runs it: a child process of its own on real files.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <thread>
+
+#include "geometry/MeshImport.h"
+#include "tests/geometry/TestFiles.h"
+#include "tests/import/MeshFiles.h"
+
+namespace {
+
+using Point = std::array<float, 3>;
+
+std::vector<Point> Points(const std::vector<float>& positions) {
+    std::vector<Point> points;
+    for (size_t i = 0; i + 2 < positions.size(); i += 3)
+        points.push_back({positions[i], positions[i + 1], positions[i + 2]});
+    return points;
+}
+
+std::vector<Point> Moved(float scale, float dx) {
+    std::vector<Point> points = Points(mesh_files::kCorners);
+    for (Point& p : points)
+        p = {p[0] * scale + dx, p[1] * scale, p[2] * scale};
+    return points;
+}
+
+std::vector<Point> Sorted(std::vector<Point> points) {
+    std::sort(points.begin(), points.end());
+    return points;
+}
+
+// The triangles as sets of corner positions, so that they compare whatever the numbering.
+std::vector<std::array<Point, 3>> Triangles(const Mesh& mesh) {
+    const std::vector<Point> points = Points(mesh.positions);
+    std::vector<std::array<Point, 3>> triangles;
+    for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+        std::array<Point, 3> corners = {points[mesh.indices[t]], points[mesh.indices[t + 1]],
+                                        points[mesh.indices[t + 2]]};
+        std::sort(corners.begin(), corners.end());
+        triangles.push_back(corners);
+    }
+    std::sort(triangles.begin(), triangles.end());
+    return triangles;
+}
+
+class ImportTest : public testing::Test {
+protected:
+    void SetUp() override { SetImporterProgram(KVARNEL_IMPORTER); }
+    void TearDown() override { SetImporterProgram(""); }
+
+    std::string Fixture(const std::string& name) {
+        return std::string(KVARNEL_TEST_DIR) + "/files/" + name;
+    }
+
+    // A stand-in importer: a shell script doing what body says.
+    std::string FakeImporter(const std::string& body) {
+        const std::string path = dir.Write("fake-importer", "#!/bin/sh\n" + body + "\n");
+        chmod(path.c_str(), 0755);
+        SetImporterProgram(path);
+        return path;
+    }
+
+    TempDir dir;
+};
+
+struct CubeCase {
+    const char* name;
+    std::string (*make)(const TempDir&, ImportTest*);  // the file's path
+    float scale, dx;                                   // where the cube's corners go
+    bool fileOrder;                                    // the corners in the file's order
+};
+
+class CubeFormats : public ImportTest, public testing::WithParamInterface<CubeCase> {};
+
+std::string Fixture(const std::string& name) {
+    return std::string(KVARNEL_TEST_DIR) + "/files/" + name;
+}
+
+const CubeCase kCubes[] = {
+    {"obj", [](const TempDir&, ImportTest*) { return Fixture("cube.obj"); }, 1, 0, true},
+    {"stl_ascii_per_corner", [](const TempDir&, ImportTest*) { return Fixture("cube.stl"); }, 1, 0,
+     false},
+    {"stl_binary_per_corner",
+     [](const TempDir& d, ImportTest*) { return d.Write("cube.stl", mesh_files::BinaryStl()); }, 1,
+     0, false},
+    {"ply_ascii", [](const TempDir&, ImportTest*) { return Fixture("cube.ply"); }, 1, 0, true},
+    {"ply_binary",
+     [](const TempDir& d, ImportTest*) { return d.Write("Cube.PLY", mesh_files::BinaryPly()); }, 1,
+     0, true},
+    {"off", [](const TempDir&, ImportTest*) { return Fixture("cube.off"); }, 1, 0, true},
+    {"collada_node_translated", [](const TempDir&, ImportTest*) { return Fixture("cube.dae"); }, 1,
+     10, false},
+    {"gltf_with_buffer_file_and_node_transforms",
+     [](const TempDir& d, ImportTest*) {
+         d.Write("cube.bin", mesh_files::GltfBuffer());
+         return d.Write("cube.gltf", mesh_files::GltfJson("cube.bin"));
+     },
+     2, 10, true},
+    {"glb_with_node_transforms",
+     [](const TempDir& d, ImportTest*) { return d.Write("cube.glb", mesh_files::Glb()); }, 2, 10,
+     true},
+    {"3ds",
+     [](const TempDir& d, ImportTest*) { return d.Write("cube.3ds", mesh_files::ThreeDs()); }, 1, 0,
+     false},
+};
+
+TEST_P(CubeFormats, GiveTheCubeWeldedInWorldSpace) {
+    const CubeCase& c = GetParam();
+    MeshImport import;
+    const MeshImportResult result = import.Read(c.make(dir, this).c_str());
+    ASSERT_TRUE(result.ok) << result.reason;
+    const std::vector<Point> expected = Moved(c.scale, c.dx);
+    if (c.fileOrder)
+        EXPECT_EQ(Points(result.mesh.positions), expected);
+    else
+        EXPECT_EQ(Sorted(Points(result.mesh.positions)), Sorted(expected));
+    Mesh cube;
+    cube.indices = mesh_files::kTriangles;
+    for (const Point& p : expected)
+        cube.positions.insert(cube.positions.end(), p.begin(), p.end());
+    EXPECT_EQ(Triangles(result.mesh), Triangles(cube));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, CubeFormats, testing::ValuesIn(kCubes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ImportTest, PointCloudGivesWeldedPointsWithoutFaces) {
+    MeshImport import;
+    const MeshImportResult result = import.Read(Fixture("cloud.ply").c_str());
+    ASSERT_TRUE(result.ok) << result.reason;
+    EXPECT_EQ(result.mesh.positions, (std::vector<float>{0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3}));
+    EXPECT_TRUE(result.mesh.indices.empty());
+}
+
+TEST_F(ImportTest, ObjVerticesWithoutFacesArePoints) {
+    MeshImport import;
+    const MeshImportResult result =
+        import.Read(dir.Write("p.obj", "v 1 2 3\nv 4 5 6\nv 1 2 3\n").c_str());
+    ASSERT_TRUE(result.ok) << result.reason;
+    EXPECT_EQ(result.mesh.positions, (std::vector<float>{1, 2, 3, 4, 5, 6}));
+    EXPECT_TRUE(result.mesh.indices.empty());
+}
+
+TEST_F(ImportTest, RefusesFilesWithAReason) {
+    std::vector<float> nan = mesh_files::kCorners;
+    nan[4] = std::numeric_limits<float>::quiet_NaN();
+    std::vector<float> infinite = mesh_files::kCorners;
+    infinite[0] = -std::numeric_limits<float>::infinity();
+    mkdir(dir.File("folder.obj").c_str(), 0755);
+    const struct {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {dir.Write("nan.ply", mesh_files::BinaryPly(nan)), "not a finite number"},
+        {dir.Write("inf.stl", mesh_files::BinaryStl(infinite)), "not a finite number"},
+        {dir.Write("text.ply", "v 1 2 3\n"), "its content is not that of a PLY file"},
+        {dir.Write("bytes.obj", std::string("\x7f"
+                                            "ELF\2\1\1\0\0",
+                                            9)),
+         "its content is not that of a Wavefront OBJ file"},
+        {dir.Write("empty.glb", ""), "the file is empty"},
+        {dir.File("missing.off"), "No such file or directory"},
+        {dir.File("folder.obj"), "Is a directory"},
+        {dir.Write("far.obj", "v 0 0 0\nv 1 0 0\nf 1 2 9\n"), "names a vertex"},
+        {dir.Write("model.asc", "Tri-mesh, Vertices: 1"), "does not end with the extension"},
+    };
+    for (const auto& c : cases) {
+        MeshImport import;
+        const MeshImportResult result = import.Read(c.path.c_str());
+        EXPECT_FALSE(result.ok) << c.path;
+        EXPECT_NE(result.reason.find(c.reason), std::string::npos)
+            << c.path << ": " << result.reason;
+    }
+}
+
+TEST_F(ImportTest, ACutBinaryPlyEndsOnlyTheImporter) {
+    // Assimp's PLY reader of this version reads past the end of such a file and crashes.
+    MeshImport import;
+    const MeshImportResult result =
+        import.Read(dir.Write("cut.ply", mesh_files::BinaryPly().substr(0, 250)).c_str());
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.reason, "");
+}
+
+#ifndef KVARNEL_SANITIZED
+TEST_F(ImportTest, ImporterRunsWithinItsMemoryLimit) {
+    // 300 million vertices would need 3.6 GB, past the importer's 2 GiB of address space.
+    MeshImport import;
+    const MeshImportResult result =
+        import.Read(dir.Write("huge.off", "OFF\n300000000 1 0\n0 0 0\n").c_str());
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.reason, "reading it needs more memory than the importer's limit of 2 GiB");
+}
+#endif
+
+TEST_F(ImportTest, AFailingImporterIsARefusalOfTheFile) {
+    const std::string cube = Fixture("cube.obj");
+    const struct {
+        const char* script;
+        const char* reason;
+    } cases[] = {
+        {"kill -SEGV $$", "the importer crashed (Segmentation fault)"},
+        {"kill -ABRT $$", "the importer crashed (Aborted)"},
+        {"kill -XCPU $$", "the importer used more than 20 seconds of processor time"},
+        {"exit 3", "the importer failed (exit status 3)"},
+        {"printf 'KVMESH1\\n'; exit 0", "the importer's answer was cut short"},
+        {"printf 'hello there, world'", "the importer's answer was not a mesh"},
+        {"printf 'KVFAIL1\\n\\005\\000\\000\\000no\\ndo'; exit 1", "no do"},
+        {"exec sleep 20", "the importer took longer than"},
+    };
+    for (const auto& c : cases) {
+        FakeImporter(c.script);
+        MeshImport import;
+        const MeshImportResult result = import.Read(cube.c_str(), 300'000);
+        EXPECT_FALSE(result.ok) << c.script;
+        EXPECT_EQ(result.reason.substr(0, std::strlen(c.reason)), c.reason) << c.script;
+    }
+}
+
+TEST_F(ImportTest, StopEndsTheReadAtOnce) {
+    FakeImporter("exec sleep 20");
+    MeshImport import;
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        import.Stop();
+    });
+    const MeshImportResult result = import.Read(Fixture("cube.obj").c_str());
+    stopper.join();
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.reason, "the reading was stopped");
+}
+
+TEST_F(ImportTest, MissingImporterIsSaid) {
+    SetImporterProgram(dir.File("no-such-importer"));
+    MeshImport import;
+    const MeshImportResult result = import.Read(Fixture("cube.obj").c_str());
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.reason, "the importer could not be started: No such file or directory");
+}
+
+}  // namespace
