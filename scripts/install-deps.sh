@@ -7,12 +7,12 @@ set -euo pipefail
 build=(build-essential cmake pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev fonts-dejavu-core
   libpng-dev libacl1-dev libattr1-dev libxcb1-dev libxcb-shm0-dev xvfb xdg-utils shared-mime-info libglib2.0-bin desktop-file-utils
   libmeshoptimizer-dev
-  librsvg2-bin appstream file)
+  librsvg2-bin appstream file libassimp-dev libtinyobjloader-dev)
 case "${1:-build}" in
   build) want=("${build[@]}") ;;
   run) want=("${build[@]}") ;;
-  bench) want=("${build[@]}" libbenchmark-dev libplib-dev) ;;
-  figures) want=("${build[@]}" libbenchmark-dev libplib-dev openbox xdotool x11-utils) ;;
+  bench) want=("${build[@]}" libbenchmark-dev libplib-dev assimp-utils python3) ;;
+  figures) want=("${build[@]}" libbenchmark-dev libplib-dev openbox xdotool x11-utils assimp-utils python3) ;;
   fuzz) want=("${build[@]}" clang libclang-rt-dev) ;;
   deb) want=("${build[@]}" dpkg-dev fakeroot lintian file) ;;
   *) echo "install-deps.sh: unknown set '$1'" >&2; exit 2 ;;
