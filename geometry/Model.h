@@ -77,3 +77,11 @@ struct MeshModel {
 // wireframe switch, the vertices' coordinates (their projected positions kept), then the
 // vertex count and both table references. Records past a table's capacity are not copied.
 void HandOver(const MeshModel& model, const ModelFields& view);
+
+// The reader's scaling, for models of any source: with center, the middle of the extent on
+// each axis, (min + max) / 2 in double precision rounded to a float, taken from that
+// coordinate of every vertex (a middle of 0 changes nothing, not even the sign of a zero);
+// then every coordinate divided by the largest absolute one, unless that is 0 or 1.
+void CentreOnExtent(std::vector<Vertex>& table);
+float LargestCoordinate(const std::vector<Vertex>& table);
+void ScaleIntoUnit(std::vector<Vertex>& table, bool center);

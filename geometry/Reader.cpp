@@ -179,7 +179,7 @@ private:
         }
         fResult.counts.vertices = ClampToInt32(fDeclared.Vertices());
         fResult.counts.faces = ClampToInt32(fDeclared.Faces());
-        return fDeclared.Fit() ? B_OK : MODEL_TOO_LARGE;
+        return fDeclared.Fit() || fOptions.overLimits ? B_OK : MODEL_TOO_LARGE;
     }
 
     // Vertex count: after "Vertices", its colon and at most one blank, up to the first
@@ -229,7 +229,7 @@ private:
         fMeshBase = fVertexBase;
         const int32 count = fVertexCount > 0 ? fVertexCount : 0;
         // The totals were checked; this only keeps the model within them should they differ.
-        if (count > MAX_VERTICES - fMeshBase)
+        if (!fOptions.overLimits && count > MAX_VERTICES - fMeshBase)
             return MODEL_TOO_LARGE;
         Reserve(fModel.vertices, count, 6);  // each vertex needs "X:", "Y:" and "Z:"
         float maxCoord = fMaxCoord;
@@ -266,7 +266,7 @@ private:
         fHasFaces = true;
         fPos = found;
         const int32 count = fFaceCount > 0 ? fFaceCount : 0;
-        if (count > MAX_FACES - fFaceBase)
+        if (!fOptions.overLimits && count > MAX_FACES - fFaceBase)
             return MODEL_TOO_LARGE;
         Reserve(fModel.faces, count, 11);  // each face needs "Face ", "A:", "B:" and "C:"
         static const char* const kCorners[3] = {"A:", "B:", "C:"};
@@ -287,39 +287,11 @@ private:
         return B_OK;
     }
 
-    // The middle of the model's extent on each axis, (min + max) / 2 in double precision
-    // rounded to a float, is taken from that coordinate of every vertex; a middle of 0
-    // changes nothing (not even the sign of a zero). The largest absolute coordinate is
-    // then found again, by the same rule, among the centred values.
+    // The middle of the model's extent moved to 0 (CentreOnExtent), then the largest
+    // absolute coordinate found again among the centred values.
     void Centre() {
-        std::vector<Vertex>& table = fModel.vertices;
-        if (table.empty())
-            return;
-        static float Vertex::*const kAxes[3] = {&Vertex::x, &Vertex::y, &Vertex::z};
-        for (float Vertex::*axis : kAxes) {
-            float low = table[0].*axis;
-            float high = low;
-            for (const Vertex& vertex : table) {
-                const float v = vertex.*axis;
-                if (v < low)
-                    low = v;
-                if (v > high)
-                    high = v;
-            }
-            const float middle =
-                static_cast<float>((static_cast<double>(low) + static_cast<double>(high)) / 2.0);
-            if (middle == 0.0f)
-                continue;
-            for (Vertex& vertex : table)
-                vertex.*axis -= middle;
-        }
-        float maxCoord = 0.0f;
-        for (const Vertex& vertex : table) {
-            Widen(maxCoord, vertex.x);
-            Widen(maxCoord, vertex.y);
-            Widen(maxCoord, vertex.z);
-        }
-        fMaxCoord = maxCoord;
+        CentreOnExtent(fModel.vertices);
+        fMaxCoord = LargestCoordinate(fModel.vertices);
     }
 
     // The file is whole: the counts the view is handed, and the vertices scaled.

@@ -42,6 +42,9 @@ struct ReaderOptions {
     bool allObjects = false;
     // The middle of the model's extent on each axis moved to 0 before scaling.
     bool center = false;
+    // A model over the tables' limits read whole rather than refused, for fitting; the
+    // file-size limit holds all the same.
+    bool overLimits = false;
 };
 
 // The reader's working values where its steps left them: the search cursor, the end of

@@ -1,4 +1,5 @@
-// Converts a 3D Studio ASCII file into a Tumblor point list, as the window saves it.
+// Converts a 3D Studio ASCII file, or a mesh of another program fitted into the limits, into
+// a Tumblor point list, as the window saves it.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,7 +11,7 @@
 
 #include "geometry/Alerts.h"
 #include "geometry/DefaultColors.h"
-#include "geometry/Reader.h"
+#include "geometry/ModelLoad.h"
 #include "geometry/Writer.h"
 #include "platform/storage/Entry.h"
 #include "platform/storage/ReplacingFile.h"
@@ -23,17 +24,21 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: kvarnel-convert [--plain] [--start RRGGBB] [--end RRGGBB] [--all-objects] [--center]\n"
-    "                       [--verbose] INPUT OUTPUT\n"
+    "                       [--fit] [--verbose] INPUT OUTPUT\n"
     "       kvarnel-convert --thumbnail SIZE [--all-objects] [--center] INPUT OUTPUT.png\n"
     "\n"
     "Reads the first mesh of a 3D Studio ASCII file, scales it into -1..1 and writes it\n"
     "as a Tumblor point list. OUTPUT - means standard output.\n"
+    "INPUT may also be a mesh file (.obj, .stl, .ply, .gltf, .glb, .3ds, .dae, .off): its\n"
+    "whole scene is read and fitted into at most 3000 of its vertices and 5000 faces.\n"
     "\n"
     "  --plain         every vertex in the end colour (no fade)\n"
     "  --start RRGGBB  colour of the first vertex of the fade (default FFFFFF)\n"
     "  --end RRGGBB    colour the fade runs towards, and the plain colour (default FF00FF)\n"
     "  --all-objects   every mesh of the file, one after another, as one model\n"
     "  --center        the middle of the model's extent moved to 0 on each axis before scaling\n"
+    "  --fit           a 3D Studio model over 3000 vertices or 5000 faces fitted into them,\n"
+    "                  as the other formats always are, instead of refused\n"
     "  --verbose       the reader's and the writer's diagnostic lines on standard error\n"
     "  --thumbnail SIZE  instead, a PNG of the model as the window's first frame shows it,\n"
     "                  SIZE (1 to 4096) pixels on its longer side; with --all-objects, a\n"
@@ -51,7 +56,7 @@ struct Options {
     rgb_color end = kDefaultEndColor;
     bool verbose = false;
     int32 thumbnail = 0;  // the picture's size, 0 for a point list
-    ReaderOptions reader;
+    LoadRequest load;
     const char* input = nullptr;
     const char* output = nullptr;
 };
@@ -127,9 +132,11 @@ int ParseArguments(int argc, char** argv, Options* options) {
         } else if (arg == "--plain") {
             options->fade = false;
         } else if (arg == "--all-objects") {
-            options->reader.allObjects = true;
+            options->load.reader.allObjects = true;
         } else if (arg == "--center") {
-            options->reader.center = true;
+            options->load.reader.center = true;
+        } else if (arg == "--fit") {
+            options->load.fit = true;
         } else if (arg == "--verbose") {
             options->verbose = true;
         } else if (arg == "--thumbnail" || arg.starts_with("--thumbnail=")) {
@@ -250,17 +257,19 @@ int main(int argc, char** argv) {
 
     remove_pending_temporary_file_on_signals();
     FILE* log = options.verbose ? stderr : nullptr;
-    entry_ref input(options.input);
-    LoadResult read = ReadModel(&input, options.reader, log);
+    ModelLoad load = LoadAnyModel(options.input, options.load, log);
     // A file manager asks for whole scenes; one too large to read whole previews its
     // first mesh rather than nothing.
-    if (read.status == MODEL_TOO_LARGE && options.thumbnail > 0 && options.reader.allObjects) {
-        options.reader.allObjects = false;
-        read = ReadModel(&input, options.reader, log);
+    if (load.result.status == MODEL_TOO_LARGE && options.thumbnail > 0 &&
+        options.load.reader.allObjects) {
+        options.load.reader.allObjects = false;
+        load = LoadAnyModel(options.input, options.load, log);
     }
+    const LoadResult& read = load.result;
     if (!read.HasModel()) {
         std::fprintf(stderr, "kvarnel-convert: %s: %s\n", QuotedName(options.input).c_str(),
-                     LoadProblem(read.status, read.counts).c_str());
+                     read.status == IMPORT_REFUSED ? load.reason.c_str()
+                                                   : LoadProblem(read.status, read.counts).c_str());
         return kRefused;
     }
     if (WritesOverTheInput(options))
