@@ -11,6 +11,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -317,7 +318,7 @@ TEST(Convert, UsageHelpAndVersion) {
         EXPECT_EQ(r.exit, 2) << testing::PrintToString(args);
         EXPECT_NE(r.err.find("usage: kvarnel-convert [--plain] [--start RRGGBB] [--end RRGGBB] "
                              "[--all-objects] [--center]\n"
-                             "                       [--verbose] INPUT OUTPUT\n"),
+                             "                       [--fit] [--verbose] INPUT OUTPUT\n"),
                   std::string::npos);
         EXPECT_EQ(r.out, "");
     }
@@ -878,6 +879,107 @@ TEST(Convert, InterruptedConversionLeavesNothingBehind) {
                 }
             }
         }
+    }
+}
+
+// A grid of side x side vertices in the xy plane, two triangles a square, as OBJ text or as
+// a 3D Studio ASCII mesh.
+std::string GridObj(int side) {
+    std::string text;
+    for (int y = 0; y < side; y++)
+        for (int x = 0; x < side; x++)
+            text += "v " + std::to_string(x) + " " + std::to_string(y) + " 0\n";
+    for (int y = 0; y + 1 < side; y++) {
+        for (int x = 0; x + 1 < side; x++) {
+            const int a = y * side + x + 1, b = a + 1, c = a + side, d = c + 1;
+            text += "f " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c) +
+                    "\nf " + std::to_string(b) + " " + std::to_string(d) + " " + std::to_string(c) +
+                    "\n";
+        }
+    }
+    return text;
+}
+
+std::string GridAsc(int side) {
+    const int faces = 2 * (side - 1) * (side - 1);
+    std::string text = "Tri-mesh, Vertices: " + std::to_string(side * side) +
+                       "     Faces: " + std::to_string(faces) + "\nVertex list:\n";
+    for (int i = 0; i < side * side; i++) {
+        text += "Vertex " + std::to_string(i) + ":  X: " + std::to_string(i % side) +
+                "     Y: " + std::to_string(i / side) + "     Z: 0\n";
+    }
+    text += "Face list:\n";
+    int face = 0;
+    for (int y = 0; y + 1 < side; y++) {
+        for (int x = 0; x + 1 < side; x++) {
+            const int a = y * side + x, b = a + 1, c = a + side, d = c + 1;
+            for (auto [p, q, r] : {std::array{a, b, c}, std::array{b, d, c}}) {
+                text += "Face " + std::to_string(face++) + ":    A:" + std::to_string(p) +
+                        " B:" + std::to_string(q) + " C:" + std::to_string(r) + " AB:1 BC:1 CA:1\n";
+            }
+        }
+    }
+    return text;
+}
+
+int PointCount(const std::string& pointList) {
+    return pointList.starts_with("#N") ? std::atoi(pointList.c_str() + 2) : -1;
+}
+
+TEST(Convert, MeshFilesAreReadThroughTheImporterAndFitted) {
+    TempDir dir;
+    const std::string cube = dir.Write("cube.obj",
+                                       "v -2 -2 -2\nv 2 -2 -2\nv 2 2 -2\nv -2 2 -2\n"
+                                       "v -2 -2 2\nv 2 -2 2\nv 2 2 2\nv -2 2 2\n"
+                                       "f 1 2 3 4\nf 5 6 7 8\n");
+    Result r = Convert(dir, {"--verbose", cube, "-"});
+    EXPECT_EQ(r.exit, 0) << r.err;
+    EXPECT_TRUE(r.out.starts_with("#N8\n#P-1.000000 -1.000000 -1.000000 ")) << r.out;
+    EXPECT_EQ(r.err.find("fitted"), std::string::npos) << "a mesh within the limits is kept";
+
+    const std::string grid = dir.Write("grid.obj", GridObj(80));
+    r = Convert(dir, {"--verbose", grid, "-"});
+    EXPECT_EQ(r.exit, 0) << r.err;
+    EXPECT_GT(PointCount(r.out), 0);
+    EXPECT_LE(PointCount(r.out), 3000);
+    EXPECT_NE(r.err.find("6,400 vertices and 12,482 faces fitted to "), std::string::npos) << r.err;
+}
+
+TEST(Convert, LargeAscIsRefusedUnlessFitted) {
+    TempDir dir;
+    const std::string input = dir.Write("grid.asc", GridAsc(60));
+    Result r = Convert(dir, {input, "-"});
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_EQ(r.err, "kvarnel-convert: " + input +
+                         ": This model has 3600 vertices and 6962 faces. Kvarnel holds at most "
+                         "3000 vertices and 5000 faces.\n");
+    r = Convert(dir, {"--fit", "--verbose", input, "-"});
+    EXPECT_EQ(r.exit, 0) << r.err;
+    EXPECT_GT(PointCount(r.out), 0);
+    EXPECT_LE(PointCount(r.out), 3000);
+    EXPECT_NE(r.err.find("3,600 vertices and 6,962 faces fitted to "), std::string::npos) << r.err;
+
+    // Within the limits, --fit changes nothing.
+    const std::string small = dir.Write("model.asc", kModel);
+    EXPECT_EQ(Convert(dir, {"--fit", small, "-"}).out, kFadedWhiteToMagenta);
+}
+
+TEST(Convert, RefusedMeshFileSaysWhy) {
+    TempDir dir;
+    const struct {
+        std::string path;
+        std::string reason;
+    } cases[] = {
+        {dir.Write("text.ply", "v 1 2 3\n"), "its content is not that of a PLY file"},
+        {dir.Write("nan.off", "OFF\n3 1 0\n0 0 0\n1 nan 0\n0 1 0\n3 0 1 2\n"),
+         "a vertex coordinate is not a finite number"},
+        {dir.Write("empty.stl", ""), "the file is empty"},
+    };
+    for (const auto& c : cases) {
+        const Result r = Convert(dir, {c.path, dir.File("out.txt")});
+        EXPECT_EQ(r.exit, 1) << c.path;
+        EXPECT_EQ(r.err, "kvarnel-convert: " + c.path + ": " + c.reason + "\n");
+        EXPECT_FALSE(std::filesystem::exists(dir.File("out.txt")));
     }
 }
 
