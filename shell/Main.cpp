@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <string>
 
 #include "platform/app/Application.h"
 #include "shell/Appwindow.h"
@@ -13,6 +14,12 @@ int main(int argc, char** argv) {
         std::fputs(
             "kvarnel: no display to show the window on (kvarnel-convert converts without one)\n",
             stderr);
+        return 1;
+    }
+    // A display that is named but does not answer (a stale DISPLAY after ssh
+    // or tmux) would end in Qt's abort.
+    if (const std::string problem = DisplayUnreachable(); !problem.empty()) {
+        std::fprintf(stderr, "kvarnel: %s\n", problem.c_str());
         return 1;
     }
 

@@ -2,8 +2,11 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -12,6 +15,7 @@
 #include "platform/app/AppDefs.h"
 #include "platform/app/Window.h"
 #include "platform/kernel/OS.h"
+#include "platform/private/DisplayProbe.h"
 #include "platform/private/QtBridge.h"
 #include "platform/private/WindowList.h"
 #include "platform/storage/ReplacingFile.h"
@@ -44,6 +48,44 @@ bool DisplayAvailable() {
     const char* platform = std::getenv("QT_QPA_PLATFORM");
     return platform != nullptr && platform[0] != '\0' && std::strncmp(platform, "xcb", 3) != 0 &&
            std::strncmp(platform, "wayland", 7) != 0;
+}
+
+std::string DisplayUnreachable() {
+    auto named = [](const char* variable) {
+        const char* value = std::getenv(variable);
+        return value != nullptr && value[0] != '\0';
+    };
+    // The platforms Qt would try, in its order: the one chosen by hand, else
+    // Wayland where a compositor is named, then X11.
+    std::vector<std::string> platforms;
+    if (named("QT_QPA_PLATFORM")) {
+        std::string list = std::getenv("QT_QPA_PLATFORM");
+        for (size_t start = 0; start <= list.size();) {
+            const size_t end = std::min(list.find(';', start), list.size());
+            platforms.push_back(list.substr(start, end - start));
+            start = end + 1;
+        }
+    } else {
+        if (named("WAYLAND_DISPLAY"))
+            platforms.push_back("wayland");
+        platforms.push_back("xcb");
+    }
+    std::string first;
+    for (const std::string& platform : platforms) {
+        // Options after a colon ("xcb:...") are Qt's.
+        const std::string kind = platform.substr(0, platform.find(':'));
+        std::string problem;
+        if (kind == "xcb")
+            problem = named("DISPLAY") ? ProbeX11Display(std::getenv("DISPLAY"))
+                                       : "no X11 display named (DISPLAY is not set)";
+        else if (kind.rfind("wayland", 0) == 0)
+            problem = ProbeWaylandDisplay();
+        if (problem.empty())
+            return "";
+        if (first.empty())
+            first = problem;
+    }
+    return first;
 }
 
 BApplication::BApplication(const char* signature) : BApplication(signature, nullptr) {}

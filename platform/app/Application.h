@@ -54,3 +54,8 @@ extern BApplication* be_app;
 // (offscreen, vnc, ...). Without one an application object cannot be made; ask
 // before making it.
 bool DisplayAvailable();
+
+// Once DisplayAvailable: empty when a display that Qt would open answers, else
+// one line naming the display and why it cannot be opened ("cannot open display
+// :29: Connection refused"). Qt itself would end the process there.
+std::string DisplayUnreachable();

@@ -1,8 +1,15 @@
 // Starting kvarnel where there is no display to show its window on.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <initializer_list>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/app/Application.h"
 #include "tests/shell/ShellFixture.h"
@@ -30,6 +37,126 @@ TEST(NoDisplay, KvarnelSaysSoInOneLineAndFails) {
                   "kvarnel: no display to show the window on (kvarnel-convert converts without "
                   "one)\n");
     }
+}
+
+// An X display number with no server behind it here.
+int FreeDisplayNumber() {
+    for (int n = 29;; n++) {
+        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+        const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+        if (access(socket.c_str(), F_OK) != 0 && access(lock.c_str(), F_OK) != 0)
+            return n;
+    }
+}
+
+TEST(UnreachableDisplay, KvarnelNamesItAndTheReasonInOneLineAndFails) {
+    const std::string kvarnel = KVARNEL_PROGRAM;
+    const std::string err = testing::TempDir() + "kvarnel-unreachable.err";
+    const std::string runtime = testing::TempDir();
+    const std::string x = ":" + std::to_string(FreeDisplayNumber());
+    const std::string noX = "env -u DISPLAY ";
+    const std::string noWayland = "env -u WAYLAND_DISPLAY ";
+    const std::string inRuntime = "XDG_RUNTIME_DIR='" + runtime + "' ";
+    const struct {
+        std::string environment;
+        std::string line;  // without the reason when it ends in ": "
+    } cases[] = {
+        {noWayland + "-u QT_QPA_PLATFORM DISPLAY=" + x, "kvarnel: cannot open display " + x + ": "},
+        {noWayland + "QT_QPA_PLATFORM=xcb DISPLAY=" + x,
+         "kvarnel: cannot open display " + x + ": "},
+        {noWayland + "-u QT_QPA_PLATFORM DISPLAY=not-a-display",
+         "kvarnel: cannot open display not-a-display: not a display name\n"},
+        {noX + "-u QT_QPA_PLATFORM " + inRuntime + "WAYLAND_DISPLAY=kvarnel-none",
+         "kvarnel: cannot open Wayland display kvarnel-none: No such file or directory\n"},
+        {noX + "QT_QPA_PLATFORM=wayland " + inRuntime + "WAYLAND_DISPLAY=kvarnel-none",
+         "kvarnel: cannot open Wayland display kvarnel-none: No such file or directory\n"},
+        {noX + "-u XDG_RUNTIME_DIR QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=kvarnel-none",
+         "kvarnel: cannot open Wayland display kvarnel-none: XDG_RUNTIME_DIR is not set\n"},
+        // Both named, neither there: the one Qt would try first.
+        {"env -u QT_QPA_PLATFORM " + inRuntime + "WAYLAND_DISPLAY=kvarnel-none DISPLAY=" + x,
+         "kvarnel: cannot open Wayland display kvarnel-none: No such file or directory\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.environment);
+        const std::string status = RunCommand("timeout 20 " + c.environment + " '" + kvarnel +
+                                              "' 2>'" + err + "'; echo $?");
+        EXPECT_EQ(status, "1\n");
+        const std::string said = ReadBytes(err);
+        if (c.line.back() == ' ') {
+            EXPECT_EQ(said.rfind(c.line, 0), 0u) << said;
+            EXPECT_GT(said.size(), c.line.size() + 1) << "no reason: " << said;
+            EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+        } else {
+            EXPECT_EQ(said, c.line);
+        }
+    }
+}
+
+// Sets the variables for its lifetime (null: unset) and puts back what was there.
+class Environment {
+public:
+    Environment(std::initializer_list<std::pair<const char*, const char*>> values) {
+        for (const auto& [name, value] : values) {
+            const char* old = getenv(name);
+            fSaved.push_back({name, old != nullptr, old != nullptr ? old : ""});
+            if (value != nullptr)
+                setenv(name, value, 1);
+            else
+                unsetenv(name);
+        }
+    }
+    ~Environment() {
+        for (const Saved& saved : fSaved) {
+            if (saved.had)
+                setenv(saved.name, saved.value.c_str(), 1);
+            else
+                unsetenv(saved.name);
+        }
+    }
+
+private:
+    struct Saved {
+        const char* name;
+        bool had;
+        std::string value;
+    };
+    std::vector<Saved> fSaved;
+};
+
+TEST(UnreachableDisplay, AnyPlatformThatAnswersWillDo) {
+    // A compositor's socket that takes connections.
+    const std::string runtime = testing::TempDir();
+    const std::string name = "kvarnel-test-wayland-" + std::to_string(getpid());
+    const std::string path = runtime + "/" + name;
+    const int listening = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listening, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", path.c_str());
+    unlink(path.c_str());
+    ASSERT_EQ(bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(listen(listening, 4), 0);
+    const std::string x = ":" + std::to_string(FreeDisplayNumber());
+    const struct {
+        const char* platform;
+        const char* wayland;
+        bool reachable;
+    } cases[] = {
+        {"wayland", name.c_str(), true},     {nullptr, name.c_str(), true},
+        {"wayland", "kvarnel-none", false},  {"wayland;offscreen", "kvarnel-none", true},
+        {"offscreen", "kvarnel-none", true}, {"xcb;wayland", name.c_str(), true},
+        {"xcb", name.c_str(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.platform ? c.platform : "-") << " " << c.wayland);
+        Environment environment{{"QT_QPA_PLATFORM", c.platform},
+                                {"WAYLAND_DISPLAY", c.wayland},
+                                {"XDG_RUNTIME_DIR", runtime.c_str()},
+                                {"DISPLAY", x.c_str()}};
+        EXPECT_EQ(DisplayUnreachable().empty(), c.reachable) << DisplayUnreachable();
+    }
+    close(listening);
+    unlink(path.c_str());
 }
 
 TEST(NoDisplay, WhatCountsAsADisplay) {
