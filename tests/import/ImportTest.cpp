@@ -146,6 +146,29 @@ TEST_F(ImportTest, ObjVerticesWithoutFacesArePoints) {
     EXPECT_TRUE(result.mesh.indices.empty());
 }
 
+TEST_F(ImportTest, ObjCornersInEveryFormAndRelativeIndices) {
+    const struct {
+        const char* name;
+        const char* text;
+        std::vector<uint32_t> indices;
+    } cases[] = {
+        {"slashes", "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvn 0 0 1\nf 1/1/1 2//1 3/1\n", {0, 1, 2}},
+        {"relative", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf -3 -2 -1\n", {0, 1, 2}},
+        {"quad as a fan", "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nf 1 2 3 4\n", {0, 1, 2, 0, 2, 3}},
+        {"crlf, comments, tabs, w and other lines",
+         "# c\r\n\r\nmtllib m.mtl\r\no a\r\nv\t0 0 0 1\r\nv 1 0 0\r\nv 0 1 0\r\n"
+         "usemtl x\r\ns off\r\nf\t1 2 3\r\nl 1 2\r\n",
+         {0, 1, 2}},
+    };
+    for (const auto& c : cases) {
+        MeshImport import;
+        const MeshImportResult result = import.Read(dir.Write("m.obj", c.text).c_str());
+        ASSERT_TRUE(result.ok) << c.name << ": " << result.reason;
+        EXPECT_EQ(result.mesh.indices, c.indices) << c.name;
+        EXPECT_EQ(result.mesh.positions.size(), 3 * (c.indices.size() > 3 ? 4u : 3u)) << c.name;
+    }
+}
+
 TEST_F(ImportTest, RefusesFilesWithAReason) {
     std::vector<float> nan = mesh_files::kCorners;
     nan[4] = std::numeric_limits<float>::quiet_NaN();
@@ -167,6 +190,9 @@ TEST_F(ImportTest, RefusesFilesWithAReason) {
         {dir.File("missing.off"), "No such file or directory"},
         {dir.File("folder.obj"), "Is a directory"},
         {dir.Write("far.obj", "v 0 0 0\nv 1 0 0\nf 1 2 9\n"), "names a vertex"},
+        {dir.Write("ahead.obj", "v 0 0 0\nf 1 2 3\nv 1 0 0\nv 0 1 0\n"), "on line 2"},
+        {dir.Write("nan.obj", "v 0 0 0\nv nan 0 0\n"), "not a finite number on line 2"},
+        {dir.Write("word.obj", "v 0 zero 0\n"), "does not read as a number on line 1"},
         {dir.Write("model.asc", "Tri-mesh, Vertices: 1"), "does not end with the extension"},
     };
     for (const auto& c : cases) {
