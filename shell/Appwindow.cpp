@@ -393,7 +393,7 @@ status_t Appwindow::LoadFile(entry_ref* ref) {
     saveItem->SetEnabled(false);
     const LoadResult result = ReadModel(ref, readerOptions, stdout);
     loadCounts = result.counts;
-    // Nothing in the program reads these; they are kept for the design's state and the tests.
+    // Nothing in the program reads these: the reader's state as it stood, kept for the tests.
     pos = result.cursor.pos.value_or(pos);
     endPos = result.cursor.endPos.value_or(endPos);
     fileSize = result.cursor.fileSize.value_or(fileSize);

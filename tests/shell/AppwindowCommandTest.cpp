@@ -15,6 +15,7 @@
 #include "platform/interface/ColorControl.h"
 #include "platform/interface/MenuItem.h"
 #include "platform/kernel/OS.h"
+#include "platform/storage/Entry.h"
 #include "platform/storage/Path.h"
 #include "platform/testing/UserInput.h"
 #include "platform/tracker/FilePanel.h"
@@ -189,6 +190,36 @@ TEST_F(ShellTest, RefusedFileWithNothingOnScreenStartsNothing) {
         EXPECT_FALSE(window->saveItem->IsEnabled());
         EXPECT_EQ(window->view->vertexCount, 0);
     }
+}
+
+// The reader's working values stay in the window where its steps left them: after the
+// tetrahedron, on its last corner token. A file that cannot be opened leaves them but for the
+// largest coordinate, which every load starts at 0; an empty one is sized and goes no further.
+TEST_F(ShellTest, ReaderStateStaysInTheWindow) {
+    auto loadFile = [this](const std::string& path) {
+        entry_ref ref(path.c_str());
+        window->Lock();
+        const status_t status = window->LoadFile(&ref);
+        window->Unlock();
+        return status;
+    };
+    auto expectState = [this](int32 pos, int32 endPos, off_t fileSize, float maxCoord,
+                              int32 vertexCount) {
+        EXPECT_EQ(window->pos, pos);
+        EXPECT_EQ(window->endPos, endPos);
+        EXPECT_EQ(window->fileSize, fileSize);
+        EXPECT_EQ(window->maxCoord, maxCoord);
+        EXPECT_EQ(window->vertexCount, vertexCount);
+    };
+    const std::string tetra = kTetra;
+    const off_t size = static_cast<off_t>(tetra.size());
+    const int32 lastCorner = static_cast<int32>(tetra.rfind("C:2") + 2);
+    ASSERT_EQ(loadFile(Write("tetra.asc", tetra)), B_OK);
+    expectState(lastCorner, lastCorner + 1, size, 2.0f, 4);
+    EXPECT_EQ(loadFile(dir + "/not-there.asc"), B_NO_INIT);
+    expectState(lastCorner, lastCorner + 1, size, 0.0f, 4);
+    EXPECT_EQ(loadFile(Write("empty.asc", "")), EMPTY_FILE);
+    expectState(lastCorner, lastCorner + 1, 0, 0.0f, 0);
 }
 
 TEST_F(ShellTest, SaveAfterARefusedFileWritesTheModelOnScreen) {
