@@ -325,7 +325,8 @@ bool ReplacingFile::KeepWhatTheFileIs() {
         fchown(fFd, fOldStat.st_uid, fOldStat.st_gid) != 0) {
         return false;
     }
-    // Then the attributes, while the new file may still be written; the ACL comes by itself.
+    // Then the extended attributes, while the new file may still be written; the ACL, which
+    // attr_copy_fd leaves out, comes last.
     if (attr_copy_fd("", fOld, "", fFd, nullptr, nullptr) != 0)
         return false;
     if (fchmod(fFd, fOldStat.st_mode & 07777) != 0)
