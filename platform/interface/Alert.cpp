@@ -82,9 +82,11 @@ const char* BAlert::ButtonLabel(int32 index) const {
 void BAlert::Build() {
     EnsureQtApplication();
     // Over the window it belongs to (transient for it, and gone with it), with a
-    // title and nothing to minimise, maximise or close it by.
-    fDialog =
-        new QDialog(DialogParent(), Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+    // title and a close box (which answers as Escape does), nothing to minimise
+    // or maximise it by. Without the close function in its hints some window
+    // managers offer no way at all to close it.
+    fDialog = new QDialog(DialogParent(), Qt::Dialog | Qt::WindowTitleHint |
+                                              Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     const QString title = QString::fromUtf8(fTitle.c_str());
     fDialog->setWindowTitle(title);
     // Wide enough that the window manager shows the whole title; title bars

@@ -111,6 +111,14 @@ TEST_F(AlertTest, GoWithInvokerReturnsAtOnceAndSendsWhich) {
     ProcessEvents();
     EXPECT_EQ(ShownDialog(), nullptr);
     EXPECT_EQ(window->which.size(), 2u);
+    // Its close box, as Escape: the alert goes and sends nothing.
+    invoker = new BInvoker(new BMessage(kAnswered), window);
+    EXPECT_EQ((new BAlert("About...", "Kvarnel", "mkay"))->Go(invoker), B_OK);
+    ASSERT_NE(ShownDialog(), nullptr);
+    ShownDialog()->close();
+    ProcessEvents();
+    EXPECT_EQ(ShownDialog(), nullptr);
+    EXPECT_EQ(window->which.size(), 2u);
     window->Lock();
     window->Quit();
 }
@@ -131,7 +139,7 @@ void Click(QWidget* widget) {
 TEST_F(AlertTest, ModalGoReturnsThePressedButton) {
     struct Case {
         const char* name;
-        int press;  // button to click, or -1 for Escape
+        int press;  // button to click, -1 for Escape, -2 for the close box
         int32 expected;
     };
     auto* window = new AnswerWindow;
@@ -139,7 +147,8 @@ TEST_F(AlertTest, ModalGoReturnsThePressedButton) {
     window->AddChild(view);
     window->Show();
     ProcessEvents();
-    for (const Case& c : {Case{"first", 0, 0}, Case{"third", 2, 2}, Case{"escape", -1, -1}}) {
+    for (const Case& c : {Case{"first", 0, 0}, Case{"third", 2, 2}, Case{"escape", -1, -1},
+                          Case{"close box", -2, -1}}) {
         SCOPED_TRACE(c.name);
         bool overTheWindow = false;
         int clicksWhileUp = -1;
@@ -150,8 +159,13 @@ TEST_F(AlertTest, ModalGoReturnsThePressedButton) {
             // The window below takes no clicks meanwhile.
             Click(view->Widget());
             clicksWhileUp = view->clicks;
-            if (c.press < 0) {
-                dialog->reject();
+            if (c.press == -1) {
+                QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QCoreApplication::sendEvent(dialog, &escape);
+                return;
+            }
+            if (c.press == -2) {
+                dialog->close();
                 return;
             }
             const auto buttons = dialog->findChildren<QPushButton*>();
@@ -201,7 +215,7 @@ TEST_F(AlertTest, ACloseRequestWhileUpIsCarriedOutAfter) {
     }
 }
 
-TEST_F(AlertTest, NoMinimiseNoMaximiseAndRoomForTheTitle) {
+TEST_F(AlertTest, ACloseBoxNoMinimiseNoMaximiseAndRoomForTheTitle) {
     const char* const titles[] = {"Unable to initialize", "Error", "About...",
                                   "A title rather longer than the text of its alert"};
     for (const char* title : titles) {
@@ -228,6 +242,7 @@ TEST_F(AlertTest, NoMinimiseNoMaximiseAndRoomForTheTitle) {
         EXPECT_EQ(shownTitle, title);
         EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
         EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+        EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
         EXPECT_TRUE(flags & Qt::CustomizeWindowHint);
         EXPECT_TRUE(fixed) << "a size of its own, nothing to maximise";
         QFont bold = QApplication::font();
