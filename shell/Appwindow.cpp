@@ -411,6 +411,14 @@ status_t Appwindow::LoadFile(entry_ref* ref) {
     return result.status;
 }
 
+void Appwindow::OnScreenChanged(bool onScreen) {
+    if (!onScreen) {
+        StopViewPulser();
+    } else if (view->vertexCount > 0 && ViewPulseThreadID == -1) {
+        StartViewPulser(view);
+    }
+}
+
 void Appwindow::OpenModel(const entry_ref& ref) {
     StopViewPulser();
     entry_ref target = ref;

@@ -56,6 +56,9 @@ public:
     void MessageReceived(BMessage* message) override;
     bool QuitRequested() override;
     void FrameResized(float newWidth, float newHeight) override;
+    // Nobody sees the model turn: no thread wakes for it until the window is seen again,
+    // and it goes on from where it stopped.
+    void OnScreenChanged(bool onScreen) override;
 
     // Reads a 3D Studio ASCII file into the model tables and hands it to the view.
     status_t LoadFile(entry_ref* ref);

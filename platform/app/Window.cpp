@@ -10,6 +10,7 @@
 #include "platform/interface/MenuBar.h"
 #include "platform/interface/View.h"
 #include "platform/private/LockRule.h"
+#include "platform/private/OnScreenWatch.h"
 #include "platform/private/QtBridge.h"
 #include "platform/private/WindowList.h"
 #include "platform/private/WindowWidget.h"
@@ -97,6 +98,16 @@ bool BWindow::QuitRequested() {
     return true;
 }
 
+void BWindow::OnScreenChanged(bool) {}
+
+void kvarnel_private::OnScreenAccess::Report(BWindow* window, bool seen) {
+    if (window->fQuitting || window->fOnScreen == seen || !window->Lock())
+        return;
+    window->fOnScreen = seen;
+    window->OnScreenChanged(seen);
+    window->Unlock();
+}
+
 void BWindow::FrameResized(float, float) {}
 
 void BWindow::Quit() {
@@ -125,6 +136,16 @@ void BWindow::Hide() {
 
 bool BWindow::IsHidden() const {
     return fWidget->isHidden();
+}
+
+void BWindow::Minimize(bool minimize) {
+    CheckWindowLock(this, "BWindow::Minimize");
+    fWidget->setWindowState(minimize ? fWidget->windowState() | Qt::WindowMinimized
+                                     : fWidget->windowState() & ~Qt::WindowMinimized);
+}
+
+bool BWindow::IsMinimized() const {
+    return fWidget->isMinimized();
 }
 
 const char* BWindow::Title() const {

@@ -19,6 +19,7 @@ class QWindow;
 namespace kvarnel_private {
 class WindowWidget;
 class ZoomFilter;
+struct OnScreenAccess;
 }  // namespace kvarnel_private
 
 class BWindow : public BLooper {
@@ -44,6 +45,16 @@ public:
     void Show();
     void Hide();
     bool IsHidden() const;
+    // Minimises the window, or gives it back its place on the screen.
+    void Minimize(bool minimize);
+    bool IsMinimized() const;
+
+    // Whether anything of the window can be seen: not while it is hidden or minimised,
+    // nor while it is covered or on another workspace where the system says so. Taken as
+    // seen until the system says otherwise. Main thread.
+    bool IsOnScreen() const { return fOnScreen; }
+    // Hook: IsOnScreen has changed. Main thread, window locked.
+    virtual void OnScreenChanged(bool onScreen);
 
     const char* Title() const;
     void SetTitle(const char* title);
@@ -84,6 +95,7 @@ protected:
 private:
     friend class kvarnel_private::WindowWidget;
     friend class kvarnel_private::ZoomFilter;
+    friend struct kvarnel_private::OnScreenAccess;
     friend class BView;
 
     void ContentResized(int pixelWidth, int pixelHeight);
@@ -115,6 +127,7 @@ private:
     float fMaxHeight = 32767.0f;
     BRect fBounds;  // the content size last reported by FrameResized
     bool fQuitting = false;
+    bool fOnScreen = true;
     bool fDesktopSized = false;  // maximised or full screen by the window manager
     BRect fNormalBounds;         // the size to come back to from there
     bool fRestoring = false;     // back to normal, the window manager not yet done

@@ -11,6 +11,7 @@
 
 #include "platform/app/AppDefs.h"
 #include "platform/app/Window.h"
+#include "platform/private/OnScreenWatch.h"
 #include "platform/storage/Entry.h"
 #include "platform/support/Message.h"
 
@@ -21,8 +22,10 @@ WindowWidget::WindowWidget(BWindow* window) : window(window) {}
 bool WindowWidget::event(QEvent* event) {
     // The native window exists by now and is not yet mapped: the window
     // manager sees the limits from the start.
-    if (event->type() == QEvent::Show && window != nullptr)
+    if (event->type() == QEvent::Show && window != nullptr) {
         window->ApplyWindowHints();
+        WatchOnScreen(window, windowHandle());
+    }
     return QWidget::event(event);
 }
 

@@ -556,6 +556,52 @@ TEST_F(ShellTest, SavingOverTheModelsOwnFileIsRefused) {
     EXPECT_EQ(ReadBytes(dir + "/tetra.tumblor").substr(0, 4), "#N4\n");
 }
 
+// A window nobody can see, hidden or minimised, keeps no thread turning its model; seen
+// again, it turns at once, from the angles where it stopped.
+TEST_F(ShellTest, AWindowThatCannotBeSeenKeepsNoThreadTurning) {
+    Load(Write("tetra.asc", kTetra));
+    ASSERT_GT(ViewPulseThreadID, 0);
+    DView* view = window->view;
+    const struct {
+        const char* what;
+        void (*away)(BWindow*);
+        void (*back)(BWindow*);
+    } ways[] = {
+        {"hidden", [](BWindow* w) { w->Hide(); }, [](BWindow* w) { w->Show(); }},
+        {"minimised", [](BWindow* w) { w->Minimize(true); },
+         [](BWindow* w) { w->Minimize(false); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        ASSERT_TRUE(window->Lock());
+        way.away(window);
+        window->Unlock();
+        kvarnel_testing::ProcessEvents();
+        EXPECT_FALSE(window->IsOnScreen());
+        EXPECT_EQ(ViewPulseThreadID, -1);
+        ASSERT_TRUE(window->Lock());
+        const float stopped = view->angleX;
+        window->Unlock();
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        ASSERT_TRUE(window->Lock());
+        EXPECT_EQ(view->angleX, stopped);
+        way.back(window);
+        window->Unlock();
+        kvarnel_testing::ProcessEvents();
+        EXPECT_TRUE(window->IsOnScreen());
+        EXPECT_GT(ViewPulseThreadID, 0);
+        // The first tick of the new thread comes at once.
+        bool turned = false;
+        for (int i = 0; i < 500 && !turned; i++) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            ASSERT_TRUE(window->Lock());
+            turned = view->angleX != stopped;
+            window->Unlock();
+        }
+        EXPECT_TRUE(turned);
+    }
+}
+
 TEST_F(ShellTest, AboutSaysWhatKvarnelIsWithoutWaiting) {
     Post(MENU_ABOUT);
     ASSERT_EQ(responder.Alerts().size(), 1u);
