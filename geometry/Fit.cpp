@@ -6,10 +6,9 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
-#include <queue>
 #include <utility>
 
-#include "geometry/CellGrid.h"
+#include "geometry/PointTree.h"
 
 using namespace kvarnel_private;
 
@@ -46,12 +45,12 @@ std::vector<uint32_t> Simplified(const float* positions, size_t vertexCount,
     constexpr float kAnyError = 1.0f;
     constexpr size_t kStride = 3 * sizeof(float);
     // The simplifier's time grows with its input, the sloppy one's far less: a large mesh
-    // is first clustered down to a few times the target, which costs the shape little.
-    if (triangles.size() > 8 * target) {
+    // is first clustered down to twice the target, which costs the shape little.
+    if (triangles.size() > 3 * target) {
         std::vector<uint32_t> clustered(triangles.size());
         clustered.resize(meshopt_simplifySloppy(clustered.data(), triangles.data(),
                                                 triangles.size(), positions, vertexCount, kStride,
-                                                4 * target, kAnyError, nullptr));
+                                                2 * target, kAnyError, nullptr));
         triangles = ProperTriangles(positions, clustered);
         if (triangles.size() <= target)
             return triangles;
@@ -84,156 +83,114 @@ std::vector<uint32_t> CornersOf(const std::vector<uint32_t>& triangles, size_t v
 }
 
 // Farthest-point sampling: every vertex knows its squared distance to the nearest point
-// kept so far, and each cube of a grid the largest of its vertices'. Keeping a point
-// only visits the cubes that lie nearer to it than the farthest vertex of all.
+// kept so far, and each node of a tree over the vertices the largest of its vertices'.
+// Keeping a point only descends into the nodes that lie nearer to it than that largest:
+// the others have no vertex it could bring nearer.
 class Spread {
 public:
-    Spread(const float* positions, size_t count, const Box& box) : positions_(positions) {
-        // A few vertices to a cube where the mesh is, many cubes being empty.
-        grid_ = CellGrid::Over(box, std::clamp<size_t>(count / 4, 1, size_t(1) << 22));
-        const Buckets buckets = BucketPoints(grid_, positions, count);
-        start_ = buckets.start;
-        vertices_.reserve(count);
-        for (uint32_t v : buckets.items) {
-            const float* p = positions + 3 * size_t(v);
-            vertices_.push_back({{p[0], p[1], p[2]}, kFar, v});
-        }
+    Spread(const float* positions, size_t count)
+        : positions_(positions), tree_(positions, AllOf(count)) {
+        distance_.resize(count);
         Restart();
     }
 
     // Nothing kept.
     void Restart() {
-        for (Vertex& v : vertices_)
-            v.distance = kFar;
-        farthest_.assign(grid_.CellCount(), -1.0);
-        queue_ = {};
-        for (size_t cell = 0; cell + 1 < start_.size(); ++cell) {
-            if (start_[cell] < start_[cell + 1]) {
-                farthest_[cell] = kFar;
-                queue_.push({kFar, uint32_t(cell)});
-            }
-        }
+        std::fill(distance_.begin(), distance_.end(), kFar);
+        farthest_.assign(tree_.nodes().size(), kFar);
     }
 
     void Keep(uint32_t vertex) {
         const float* p = positions_ + 3 * size_t(vertex);
         const double place[3] = {p[0], p[1], p[2]};
-        int lo[3], hi[3];
-        const double reach = Farthest();
-        for (int axis = 0; axis < 3; ++axis) {
-            if (reach == kFar) {
-                lo[axis] = 0;
-                hi[axis] = grid_.dims[axis] - 1;
-            } else {
-                const double r = std::sqrt(reach);
-                lo[axis] = grid_.Coord(axis, place[axis] - r);
-                hi[axis] = grid_.Coord(axis, place[axis] + r);
-            }
-        }
-        int cube[3];
-        for (cube[2] = lo[2]; cube[2] <= hi[2]; ++cube[2])
-            for (cube[1] = lo[1]; cube[1] <= hi[1]; ++cube[1])
-                for (cube[0] = lo[0]; cube[0] <= hi[0]; ++cube[0])
-                    Near(place, cube);
+        if (!farthest_.empty())
+            Near(0, place);
     }
 
     // The vertex farthest from every kept point, false once every vertex is on one.
-    bool Next(uint32_t& vertex) {
-        const double distance = Farthest();
-        if (!(distance > 0))
+    bool Next(uint32_t& vertex) const {
+        if (farthest_.empty() || !(farthest_[0] > 0))
             return false;
-        const uint32_t cell = queue_.top().second;
-        for (uint32_t k = start_[cell]; k < start_[cell + 1]; ++k) {
-            if (vertices_[k].distance == distance) {
-                vertex = vertices_[k].index;
+        size_t node = 0;
+        while (!tree_.IsLeaf(node)) {
+            const size_t left = 2 * node + 1;
+            node = farthest_[left] >= farthest_[left + 1] ? left : left + 1;
+        }
+        const PointTree::Node& leaf = tree_.nodes()[node];
+        for (uint32_t k = leaf.begin; k < leaf.end; ++k) {
+            if (distance_[k] == farthest_[node]) {
+                vertex = tree_.points()[k].index;
                 return true;
             }
         }
         return false;
     }
 
-    double LargestDistance() { return std::sqrt(Farthest()); }
+    double LargestDistance() const { return farthest_.empty() ? 0 : std::sqrt(farthest_[0]); }
 
     double MeanDistance() const {
         double sum = 0;
-        for (const Vertex& v : vertices_)
-            sum += std::sqrt(v.distance);
-        return vertices_.empty() ? 0 : sum / double(vertices_.size());
+        for (double d : distance_)
+            sum += std::sqrt(d);
+        return distance_.empty() ? 0 : sum / double(distance_.size());
     }
 
 private:
     static constexpr double kFar = std::numeric_limits<double>::infinity();
 
-    struct Vertex {
-        float place[3];
-        double distance;  // squared, to the nearest kept point
-        uint32_t index;
-    };
-
-    // The largest squared distance of any vertex. The queue holds stale entries for cubes
-    // whose largest has fallen since; they are dropped here.
-    double Farthest() {
-        while (!queue_.empty() && queue_.top().first != farthest_[queue_.top().second])
-            queue_.pop();
-        return queue_.empty() ? 0 : queue_.top().first;
+    static std::vector<uint32_t> AllOf(size_t count) {
+        std::vector<uint32_t> all(count);
+        std::iota(all.begin(), all.end(), 0u);
+        return all;
     }
 
-    void Near(const double place[3], const int cube[3]) {
-        const size_t cell = grid_.Cell(cube[0], cube[1], cube[2]);
-        const double before = farthest_[cell];
-        if (!(before > 0) || grid_.GapSquared(place, cube) >= before)
+    void Near(size_t node, const double place[3]) {
+        const PointTree::Node& n = tree_.nodes()[node];
+        if (!(farthest_[node] > 0) || GapSquared(n.box, place) >= farthest_[node])
             return;
-        double after = 0;
-        for (uint32_t k = start_[cell]; k < start_[cell + 1]; ++k) {
-            Vertex& v = vertices_[k];
-            const double dx = v.place[0] - place[0];
-            const double dy = v.place[1] - place[1];
-            const double dz = v.place[2] - place[2];
-            v.distance = std::min(v.distance, dx * dx + dy * dy + dz * dz);
-            after = std::max(after, v.distance);
+        if (tree_.IsLeaf(node)) {
+            double largest = 0;
+            for (uint32_t k = n.begin; k < n.end; ++k) {
+                const float* v = tree_.points()[k].place;
+                const double dx = v[0] - place[0], dy = v[1] - place[1], dz = v[2] - place[2];
+                distance_[k] = std::min(distance_[k], dx * dx + dy * dy + dz * dz);
+                largest = std::max(largest, distance_[k]);
+            }
+            farthest_[node] = largest;
+            return;
         }
-        if (after < before) {
-            farthest_[cell] = after;
-            queue_.push({after, uint32_t(cell)});
-        }
+        Near(2 * node + 1, place);
+        Near(2 * node + 2, place);
+        farthest_[node] = std::max(farthest_[2 * node + 1], farthest_[2 * node + 2]);
     }
 
     const float* positions_;
-    CellGrid grid_;
-    std::vector<uint32_t> start_;
-    std::vector<Vertex> vertices_;  // in the order of their cubes
-    std::vector<double> farthest_;  // per cube; -1 where it has no vertex
-    std::priority_queue<std::pair<double, uint32_t>> queue_;
+    PointTree tree_;
+    // In the tree's order of the vertices: their squared distances to the nearest kept
+    // point; per node, the largest of those below it.
+    std::vector<double> distance_;
+    std::vector<double> farthest_;
 };
 
-// The points in an order that spreads the first ones over the whole box, as farthest-point
-// order would: one to each of 8 cubes, then of 64, and so on, then the rest. Kept in this
-// order, each point's reach falls fast; in the file's order it would stay wide.
-std::vector<uint32_t> SpreadOrder(const float* positions, const Box& box,
-                                  const std::vector<uint32_t>& points) {
+// The points in an order that spreads the first ones over the whole mesh, as farthest-point
+// order would: the middle point of each node of a tree over them, level by level, then the
+// rest. Kept in this order, each point has fewer vertices to bring nearer than in the
+// file's order, where the next point is mostly beside the last.
+std::vector<uint32_t> SpreadOrder(const float* positions, const std::vector<uint32_t>& points) {
+    const PointTree tree(positions, points);
     std::vector<uint8_t> taken(points.size(), 0);
     std::vector<uint32_t> order;
     order.reserve(points.size());
-    for (size_t cells = 8; cells < 4 * points.size(); cells *= 8) {
-        const CellGrid grid = CellGrid::Over(box, cells);
-        std::vector<uint8_t> full(grid.CellCount(), 0);
-        auto cellOf = [&](uint32_t v) {
-            const float* p = positions + 3 * size_t(v);
-            return grid.CellOf(p[0], p[1], p[2]);
-        };
-        for (uint32_t v : order)
-            full[cellOf(v)] = 1;
-        for (size_t i = 0; i < points.size(); ++i) {
-            const size_t cell = cellOf(points[i]);
-            if (!taken[i] && !full[cell]) {
-                taken[i] = full[cell] = 1;
-                order.push_back(points[i]);
-            }
+    for (const PointTree::Node& node : tree.nodes()) {
+        const uint32_t middle = node.begin + (node.end - node.begin) / 2;
+        if (node.begin < node.end && !taken[middle]) {
+            taken[middle] = 1;
+            order.push_back(tree.points()[middle].index);
         }
     }
-    for (size_t i = 0; i < points.size(); ++i)
-        if (!taken[i])
-            order.push_back(points[i]);
+    for (size_t k = 0; k < points.size(); ++k)
+        if (!taken[k])
+            order.push_back(tree.points()[k].index);
     return order;
 }
 
@@ -257,7 +214,25 @@ std::vector<uint32_t> FitTriangles(const float* positions, size_t count,
 // What the fitting aims at, as fractions of the diagonal: below the 2.5% and 0.8% it
 // promises, with room to spare.
 constexpr double kAimLargest = 0.02;
-constexpr double kAimMean = 0.0075;
+constexpr double kAimMean = 0.0078;
+
+struct Attempt {
+    std::vector<uint32_t> kept;  // in the order they were kept
+    std::vector<uint32_t> triangles;
+    double largest = 0;  // distance of any vertex to its nearest kept point
+    double mean = 0;
+
+    bool OnAim(double diagonal) const {
+        return largest <= kAimLargest * diagonal && mean <= kAimMean * diagonal;
+    }
+
+    // Whether this one is worth more points taken from the triangles than `before`: it
+    // must narrow what missed the aim there by a fair part.
+    bool Betters(const Attempt& before, double diagonal) const {
+        return (before.largest > kAimLargest * diagonal && largest < 0.9 * before.largest) ||
+               (before.mean > kAimMean * diagonal && mean < 0.95 * before.mean);
+    }
+};
 
 }  // namespace
 
@@ -276,40 +251,47 @@ FittedMesh FitToLimits(const Mesh& mesh, uint32_t maxVertices, uint32_t maxFaces
 
     const Box box = BoundsOf(positions, count);
     const double diagonal = DiagonalOf(box);
-    Spread spread(positions, count, box);
+    Spread spread(positions, count);
     std::vector<uint32_t> triangles = ProperTriangles(positions, mesh.indices);
     size_t target = 3 * size_t(maxFaces);
-    std::vector<uint32_t> kept;
+    Attempt best;
     // The simplified mesh's corners crowd where the shape bends and leave flat parts
     // bare, so the other points go where the gaps are. If the gaps stay too wide, fewer
     // triangles leave more points to fill them; with none, the points are all spread.
     for (double share : {0.85, 0.6, 0.35, 0.0}) {
-        const size_t budget = size_t(share * maxVertices);
-        kept = FitTriangles(positions, count, triangles, target, budget);
+        Attempt attempt;
+        attempt.kept =
+            FitTriangles(positions, count, triangles, target, size_t(share * maxVertices));
+        attempt.triangles = triangles;
         spread.Restart();
-        for (uint32_t v : SpreadOrder(positions, box, kept))
+        for (uint32_t v : SpreadOrder(positions, attempt.kept))
             spread.Keep(v);
-        if (kept.empty()) {
-            kept.push_back(0);
+        if (attempt.kept.empty()) {
+            attempt.kept.push_back(0);
             spread.Keep(0);
         }
         uint32_t vertex;
-        while (kept.size() < maxVertices && spread.Next(vertex)) {
-            kept.push_back(vertex);
+        while (attempt.kept.size() < maxVertices && spread.Next(vertex)) {
+            attempt.kept.push_back(vertex);
             spread.Keep(vertex);
         }
-        if (spread.LargestDistance() <= kAimLargest * diagonal &&
-            spread.MeanDistance() <= kAimMean * diagonal)
+        attempt.largest = spread.LargestDistance();
+        attempt.mean = spread.MeanDistance();
+        const bool first = best.kept.empty();
+        if (!first && !attempt.Betters(best, diagonal))
+            break;
+        best = std::move(attempt);
+        if (best.OnAim(diagonal))
             break;
     }
-    std::sort(kept.begin(), kept.end());
+    std::sort(best.kept.begin(), best.kept.end());
 
     std::vector<uint32_t> slot(count, 0);
-    for (size_t i = 0; i < kept.size(); ++i)
-        slot[kept[i]] = uint32_t(i);
-    fitted.indices.reserve(triangles.size());
-    for (uint32_t v : triangles)
+    for (size_t i = 0; i < best.kept.size(); ++i)
+        slot[best.kept[i]] = uint32_t(i);
+    fitted.indices.reserve(best.triangles.size());
+    for (uint32_t v : best.triangles)
         fitted.indices.push_back(slot[v]);
-    fitted.kept = std::move(kept);
+    fitted.kept = std::move(best.kept);
     return fitted;
 }

@@ -182,6 +182,14 @@ TEST(Fit, DegenerateMeshesFitWithoutFault) {
              return mesh;
          },
          kMaxVertices, kMaxVertices},
+        {"a cloud with two vertices far out, its box mostly empty",
+         [] {
+             Mesh mesh = shapes::PointCloud(50000);
+             shapes::Add(mesh, -1e30, 0, 0);
+             shapes::Add(mesh, 0, 0, 1e30);
+             return mesh;
+         },
+         kMaxVertices, kMaxVertices},
         {"vertices on one line",
          [] {
              Mesh mesh;
