@@ -21,7 +21,7 @@ span=15  # seconds of each whole-program CPU figure
 hz=$(getconf CLK_TCK)
 load_at_start=$(cut -d' ' -f1 /proc/loadavg)
 
-FIGURES=(read read_floor write raster present present_changed frame frame_zoomed thumbnail
+FIGURES=(read read_floor write fit fit_coverage raster present present_changed frame frame_zoomed thumbnail
   startup cpu_start cpu_maximised wakeups idle memory)
 
 # ---- helpers ---------------------------------------------------------------------------
@@ -180,6 +180,44 @@ figure_read_floor() {
 figure_write() {
   bench_figure bench_geometry "FormatVertices/fade:1" \
     "Formatting the point list of 3,000 vertices, faded" 2 1
+}
+
+# The fitting of large meshes, against the shape-keeping simplifier alone, in one run:
+# the times of both on the torus knot and the counters of the fit on it and on the pieces.
+fit_done=
+fit_runs() {
+  [ -n "$fit_done" ] && return
+  fit_done=1
+  local csv
+  csv=$(mktemp)
+  "$build/bench/bench_fit" --benchmark_filter='^(Fit|Plain)/(torus_knot_50k|pieces_41k)$' \
+    --benchmark_repetitions=5 --benchmark_min_time=0.1 --benchmark_report_aggregates_only=true \
+    --benchmark_format=csv >"$csv" 2>/dev/null || true
+  # name, real_time (ms), max%, mean% of each median
+  read -r fit_ms knot_max knot_mean < <(awk -F, '$1 == "\"Fit/torus_knot_50k_median\"" { print $3, $12, $13 }' "$csv")
+  read -r plain_ms < <(awk -F, '$1 == "\"Plain/torus_knot_50k_median\"" { print $3 }' "$csv")
+  read -r pieces_max pieces_mean < <(awk -F, '$1 == "\"Fit/pieces_41k_median\"" { print $12, $13 }' "$csv")
+  rm -f "$csv"
+  [ -n "$fit_ms" ] && [ -n "$plain_ms" ] && [ -n "$pieces_max" ] ||
+    { echo "figures.sh: bench_fit gave no figures" >&2; exit 1; }
+}
+
+figure_fit() {
+  fit_runs
+  local ratio
+  ratio=$(awk -v a="$fit_ms" -v b="$plain_ms" 'BEGIN { print a / b }')
+  row "Fitting a 50,000-vertex torus knot into 3,000 points and 5,000 faces, against \`meshopt_simplify\` alone in the same run" \
+    "$(fmt "$fit_ms" 1) ms, $(fmt "$ratio" 2) times the simplifier" "at most the simplifier's time" "$(met "$ratio" 1)"
+}
+
+figure_fit_coverage() {
+  fit_runs
+  local worst_max worst_mean
+  worst_max=$(awk -v a="$knot_max" -v b="$pieces_max" 'BEGIN { print (a > b) ? a : b }')
+  worst_mean=$(awk -v a="$knot_mean" -v b="$pieces_mean" 'BEGIN { print (a > b) ? a : b }')
+  row "Its points: the farthest / the mean vertex from a kept one, of the box's diagonal; the same for 400 pieces the simplifier cannot join" \
+    "$(fmt "$knot_max" 2)% / $(fmt "$knot_mean" 2)%; $(fmt "$pieces_max" 2)% / $(fmt "$pieces_mean" 2)%" "2.5% / 0.8%" \
+    "$( [ "$(met "$worst_max" 2.5)" = yes ] && [ "$(met "$worst_mean" 0.8)" = yes ] && echo yes || echo no)"
 }
 
 figure_raster() {
