@@ -16,10 +16,15 @@ int32 Clamped(int64 value) {
 
 // "124,008"
 std::string Grouped(int64 value) {
-    std::string digits = std::to_string(value);
-    for (int i = static_cast<int>(digits.size()) - 3; i > (digits[0] == '-' ? 1 : 0); i -= 3)
-        digits.insert(static_cast<size_t>(i), ",");
-    return digits;
+    const std::string digits = std::to_string(value);
+    const size_t sign = digits[0] == '-' ? 1 : 0;
+    std::string grouped = digits.substr(0, sign);
+    for (size_t i = sign; i < digits.size(); i++) {
+        if (i > sign && (digits.size() - i) % 3 == 0)
+            grouped += ',';
+        grouped += digits[i];
+    }
+    return grouped;
 }
 
 // The kept vertices and faces as a model, scaled as the reader scales.
