@@ -1,9 +1,10 @@
 # SPDX-License-Identifier: MIT
 # Fails, naming file and line, when code outside platform/ includes a Qt header.
-# Only the toolkit and its own tests and benchmarks may; everything above it
-# reaches Qt through the toolkit. Run as: cmake -DROOT=<source dir> -P LayeringTest.cmake
+# Only the toolkit and its own tests and benchmarks may, and the peers in bench/
+# (programs of their own, written straight on Qt to measure the program against);
+# everything above it reaches Qt through the toolkit. Run as: cmake -DROOT=<source dir> -P LayeringTest.cmake
 set(folders geometry view shell tools examples fuzz bench tests)
-set(allowed "^(tests/platform/|bench/bench_platform\\.cpp$)")
+set(allowed "^(tests/platform/|bench/bench_platform\\.cpp$|bench/peer_[a-z_]+\\.cpp$)")
 set(files "")
 foreach(folder IN LISTS folders)
   file(GLOB_RECURSE found RELATIVE ${ROOT} ${ROOT}/${folder}/*.h ${ROOT}/${folder}/*.cpp)
