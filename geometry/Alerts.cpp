@@ -42,6 +42,13 @@ AlertText LoadAlert(status_t status, const LoadCounts& declared) {
     }
 }
 
+AlertText ImportAlert(const std::string& reason, const std::string& name) {
+    std::string text = "Couldn't read this model:\n" + reason;
+    if (!text.empty() && text.back() != '.')
+        text += '.';
+    return {"Error", text + "\n" + QuotedName(name)};
+}
+
 AlertText SaveAlert(status_t status) {
     if (status == B_OK)
         return {};

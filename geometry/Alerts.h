@@ -19,6 +19,10 @@ AlertText LoadAlert(status_t status, const LoadCounts& declared);
 // the system's reason (declared.reason) as "name: reason".
 AlertText LoadAlert(status_t status, const LoadCounts& declared, const std::string& name);
 
+// The alert for a file the importer refused, with its reason (a phrase) and a last line
+// naming the file.
+AlertText ImportAlert(const std::string& reason, const std::string& name);
+
 // The alert after a save that failed with this status (empty title for B_OK).
 AlertText SaveAlert(status_t status);
 

@@ -2,15 +2,19 @@
 
 #include <strings.h>
 
+#include <atomic>
+#include <cctype>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "geometry/Alerts.h"
 #include "geometry/DefaultColors.h"
+#include "geometry/MeshFormat.h"
 #include "geometry/Reader.h"
 #include "platform/app/AppDefs.h"
 #include "platform/app/Application.h"
+#include "platform/app/Cursor.h"
 #include "platform/app/Messenger.h"
 #include "platform/interface/Alert.h"
 #include "platform/interface/Bitmap.h"
@@ -57,8 +61,26 @@ constexpr const char* kAboutText =
     "https://kvarnel.example.org";
 
 // The open panel lists 3D Studio files first; the exporters write both cases.
-const std::vector<std::string> kOpenFilters = {"3D Studio ASCII files (*.asc *.ASC)",
-                                               "All files (*)"};
+constexpr const char* kWindowTitle = "Kvarnel";
+
+// Every readable type first, then one filter a format, then every file.
+std::vector<std::string> OpenFilters() {
+    auto patterns = [](const char* extension) {
+        std::string lower = extension, upper = extension;
+        for (char& c : upper)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return "*." + lower + " *." + upper;
+    };
+    std::string all = patterns("asc");
+    std::vector<std::string> filters = {"", "3D Studio ASCII files (" + all + ")"};
+    for (const MeshFormatInfo& info : MeshFormats()) {
+        all += " " + patterns(info.extensions);
+        filters.push_back(std::string(info.name) + " files (" + patterns(info.extensions) + ")");
+    }
+    filters[0] = "3D models (" + all + ")";
+    filters.push_back("All files (*)");
+    return filters;
+}
 
 // "knot.asc" becomes "knot.tumblor"; a name without the .asc ending keeps it whole.
 std::string SaveNameFor(const std::string& loaded) {
@@ -85,7 +107,7 @@ void ShowAlert(const AlertText& alert) {
 }  // namespace
 
 Appwindow::Appwindow(BRect frame)
-    : BWindow(frame, "Kvarnel", B_TITLED_WINDOW, kWindowFlags, B_CURRENT_WORKSPACE),
+    : BWindow(frame, kWindowTitle, B_TITLED_WINDOW, kWindowFlags, B_CURRENT_WORKSPACE),
       panel(nullptr),
       maxCoord(0.0f),
       vertexCount(0),
@@ -118,6 +140,7 @@ Appwindow::Appwindow(BRect frame)
 
     BBox* top =
         new BBox(BRect(0, 16, w, h + 16), "top", B_FOLLOW_ALL_SIDES, B_NAVIGABLE, B_FANCY_BORDER);
+    content = top;
     BBox* inner =
         new BBox(BRect(1, 1, 403, 314), "", B_FOLLOW_ALL_SIDES, kBoxFlags, B_FANCY_BORDER);
     top->AddChild(inner);
@@ -135,12 +158,14 @@ Appwindow::Appwindow(BRect frame)
     wireframeItem = NewItem("Wireframe", MENU_WIREFRAME, 'W');
     allObjectsItem = NewItem("All objects", MENU_ALL_OBJECTS, 'J');
     centerItem = NewItem("Center model", MENU_CENTER, 'E');
+    fitItem = NewItem("Fit to limits", MENU_FIT, 'T');
     saveItem->SetEnabled(false);
     moveItem->SetMarked(false);
     fadeItem->SetMarked(true);
     wireframeItem->SetMarked(true);
     allObjectsItem->SetMarked(false);
     centerItem->SetMarked(false);
+    fitItem->SetMarked(false);
     fileMenu->AddItem(NewItem("Load", MENU_LOAD, 'L'));
     fileMenu->AddItem(saveItem);
     fileMenu->AddItem(new BSeparatorItem());
@@ -152,6 +177,7 @@ Appwindow::Appwindow(BRect frame)
     viewMenu->AddItem(new BSeparatorItem());
     viewMenu->AddItem(allObjectsItem);
     viewMenu->AddItem(centerItem);
+    viewMenu->AddItem(fitItem);
     helpMenu->AddItem(NewItem("About", MENU_ABOUT, 'A'));
     menuBar->AddItem(fileMenu);
     menuBar->AddItem(viewMenu);
@@ -201,6 +227,13 @@ Appwindow::Appwindow(BRect frame)
 Appwindow::~Appwindow() {
     // The thread must be gone before the view it turns is destroyed.
     StopViewPulser();
+    // A read under way ends with the window: its importer is killed, its thread awaited.
+    const thread_id reader = readingThread;
+    StopReading();
+    if (reader >= 0) {
+        status_t ignored;
+        wait_for_thread(reader, &ignored);
+    }
 
     menuBar->RemoveSelf();
     colorControl2->RemoveSelf();
@@ -224,7 +257,7 @@ void Appwindow::OpenPanel(bool load) {
     const char* path = dirPath->Path();
     panel->SetPanelDirectory(path);
     if (load)
-        panel->SetNameFilters(kOpenFilters);
+        panel->SetNameFilters(OpenFilters());
     else if (!modelRef.IsEmpty())
         panel->SetSaveText(SaveNameFor(modelRef.Name()).c_str());
     printf(load ? "Pathname(load):  %s\n" : "Pathname(save):  %s\n", path ? path : "");
@@ -316,6 +349,12 @@ void Appwindow::MessageReceived(BMessage* message) {
             break;
         case MENU_CENTER:
             ReaderOptionChosen(centerItem);
+            break;
+        case MENU_FIT:
+            ReaderOptionChosen(fitItem);
+            break;
+        case MODEL_READ:
+            ReadingDone();
             break;
         case ZOOM_CHANGED:
             // The slider reports while the window is still being built.
@@ -420,6 +459,12 @@ void Appwindow::OnScreenChanged(bool onScreen) {
 }
 
 void Appwindow::OpenModel(const entry_ref& ref) {
+    StopReading();
+    if (IsImportedFile(ref.Path()) || loadRequest.fit) {
+        ReadInBackground(ref);
+        return;
+    }
+    SetTitle(kWindowTitle);
     StopViewPulser();
     entry_ref target = ref;
     const status_t status = LoadFile(&target);
@@ -440,10 +485,111 @@ void Appwindow::ReaderOptionChosen(BMenuItem* item) {
     item->SetMarked(!item->IsMarked());
     readerOptions.allObjects = allObjectsItem->IsMarked();
     readerOptions.center = centerItem->IsMarked();
+    loadRequest.reader = readerOptions;
+    loadRequest.fit = fitItem->IsMarked();
     // Before the first model there is nothing to read again; the next load reads so.
     if (!modelRef.IsEmpty()) {
         OpenModel(modelRef);
     }
+}
+
+// One read in the background, shared by the window and the thread that reads.
+struct ModelReading {
+    std::string path;
+    LoadRequest request;
+    BMessenger window;
+    entry_ref ref;
+    MeshImport import;  // stopped from the window
+    ModelLoad load;     // the thread's, until done
+    std::atomic<bool> done = false;
+};
+
+namespace {
+
+int32 ReadModelInBackground(void* data) {
+    const std::unique_ptr<std::shared_ptr<ModelReading>> held(
+        static_cast<std::shared_ptr<ModelReading>*>(data));
+    ModelReading& reading = **held;
+    reading.load = LoadAnyModel(reading.path.c_str(), reading.request, stdout, &reading.import);
+    fflush(stdout);
+    reading.done = true;
+    reading.window.SendMessage(MODEL_READ);
+    return 0;
+}
+
+}  // namespace
+
+void Appwindow::ReadInBackground(const entry_ref& ref) {
+    // Save waits for the model, as with every load; the one on screen turns on meanwhile.
+    saveItem->SetEnabled(false);
+    reading = std::make_shared<ModelReading>();
+    reading->path = ref.Path();
+    reading->request = loadRequest;
+    reading->window = BMessenger(this);
+    reading->ref = ref;
+    auto* held = new std::shared_ptr<ModelReading>(reading);
+    readingThread = spawn_thread(ReadModelInBackground, "ModelReader", B_NORMAL_PRIORITY, held);
+    if (readingThread < 0 || resume_thread(readingThread) != B_OK) {
+        delete held;
+        reading.reset();
+        readingThread = -1;
+        if (view->vertexCount > 0)
+            saveItem->SetEnabled(true);
+        ShowAlert({"Error", "Couldn't start reading the model."});
+        return;
+    }
+    const BCursor busy(B_CURSOR_ID_PROGRESS);
+    content->SetViewCursor(&busy);
+}
+
+void Appwindow::StopReading() {
+    if (!reading)
+        return;
+    reading->import.Stop();
+    reading.reset();
+    readingThread = -1;
+    content->SetViewCursor(nullptr);
+    if (view->vertexCount > 0)
+        saveItem->SetEnabled(true);
+}
+
+void Appwindow::ReadingDone() {
+    // A stopped read still says it ended; only the read under way counts.
+    if (!reading || !reading->done)
+        return;
+    const std::shared_ptr<ModelReading> done = std::move(reading);
+    readingThread = -1;
+    content->SetViewCursor(nullptr);
+    const ModelLoad& load = done->load;
+    loadCounts = load.result.counts;
+    if (load.result.HasModel()) {
+        StopViewPulser();
+        HandOver(load.result.model, {view->vertexCount, view->faceCount, view->vertexTable,
+                                     view->faceTable, view->wireframe});
+        wireframeItem->SetEnabled(load.result.model.hasFaces);
+        wireframeItem->SetMarked(load.result.model.hasFaces);
+        modelRef = done->ref;
+        ShowFitInTitle(load.fit, done->ref.Name());
+        StartViewPulser(view);
+    } else if (view->vertexCount > 0) {
+        // A refused file leaves the model that was on screen, turning.
+        StartViewPulser(view);
+    }
+    saveItem->SetEnabled(view->vertexCount > 0);
+    if (load.result.status == IMPORT_REFUSED)
+        ShowAlert(ImportAlert(load.reason, done->ref.Name()));
+    else
+        ShowLoadAlert(load.result.status, done->ref.Name());
+}
+
+void Appwindow::ShowFitInTitle(const FitSummary& fit, const char* name) {
+    if (!fit.fitted) {
+        SetTitle(kWindowTitle);
+        return;
+    }
+    const std::string title =
+        std::string(kWindowTitle) + ": " + QuotedName(name) + ", " + FitSentence(fit);
+    SetTitle(title.c_str());
 }
 
 bool Appwindow::SavesOverTheModel(BMessage* message) const {

@@ -4,8 +4,13 @@
 
 #include <sys/types.h>
 
+#include <memory>
+#include <string>
+
+#include "geometry/ModelLoad.h"
 #include "geometry/Reader.h"
 #include "platform/app/Window.h"
+#include "platform/kernel/OS.h"
 #include "platform/raster/GraphicsDefs.h"
 #include "platform/raster/Rect.h"
 #include "platform/storage/Entry.h"
@@ -19,6 +24,7 @@ class BMenuBar;
 class BMenuItem;
 class BMessage;
 class BPath;
+class BView;
 class DSlider;
 class DView;
 
@@ -39,10 +45,13 @@ constexpr uint32 MENU_FADE = FourCharCode("MNCO");
 constexpr uint32 MENU_WIREFRAME = FourCharCode("MNWI");
 constexpr uint32 MENU_ALL_OBJECTS = FourCharCode("MNAL");
 constexpr uint32 MENU_CENTER = FourCharCode("MNCE");
+constexpr uint32 MENU_FIT = FourCharCode("MNFT");
 constexpr uint32 MENU_ABOUT = FourCharCode("MNAB");
 constexpr uint32 ZOOM_CHANGED = FourCharCode("ZOOM");
 constexpr uint32 FILE_OPEN = FourCharCode("FILO");
 constexpr uint32 FILE_SAVE = FourCharCode("FISA");
+// A read in the background has ended (ModelReading).
+constexpr uint32 MODEL_READ = FourCharCode("MDRD");
 
 // The frame main passes: the smallest size the window allows.
 constexpr BRect kAppwindowFrame(100.0f, 100.0f, 810.0f, 430.0f);
@@ -62,6 +71,9 @@ public:
 
     // Reads a 3D Studio ASCII file into the model tables and hands it to the view.
     status_t LoadFile(entry_ref* ref);
+    // Whether a file is being read in the background (a mesh of another program, or a
+    // model to fit); its model arrives with MODEL_READ.
+    bool IsReading() const { return reading != nullptr; }
     // Writes the point list for a save panel's reply ("directory", "name").
     status_t SaveFile(BMessage* message);
 
@@ -84,6 +96,7 @@ public:
     BMenuItem* wireframeItem;
     BMenuItem* allObjectsItem;
     BMenuItem* centerItem;
+    BMenuItem* fitItem;
     DSlider* zoomSlider;
     DSlider* xSlider;
     DSlider* ySlider;
@@ -107,6 +120,23 @@ private:
     // The reading switches follow the marks of their items; the model on screen is read
     // again with them.
     void ReaderOptionChosen(BMenuItem* item);
+    // Reads ref on a thread of its own, through the importer for another program's mesh,
+    // while the window goes on answering with a busy cursor; a read under way ends first.
+    void ReadInBackground(const entry_ref& ref);
+    // Ends a read in the background: its importer is killed and its model never comes.
+    void StopReading();
+    // The model of the read that has just ended, handed over and turning, or its alert.
+    void ReadingDone();
+    // The title, with what the fitting did to the model on screen, if anything.
+    void ShowFitInTitle(const FitSummary& fit, const char* name);
+
+    // The top view, whose cursor says a read is under way.
+    BView* content = nullptr;
+    // The read in the background, shared with its thread; null when none runs.
+    std::shared_ptr<struct ModelReading> reading;
+    thread_id readingThread = -1;
+    // How a mesh over the limits is treated: "Fit to limits" fits a 3D Studio one too.
+    LoadRequest loadRequest;
 
     // What the last load's header declared, for the "Model too large" text, and why the
     // file could not be read.

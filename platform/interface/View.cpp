@@ -12,6 +12,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/app/Cursor.h"
 #include "platform/app/Window.h"
 #include "platform/interface/Bitmap.h"
 #include "platform/private/LockRule.h"
@@ -305,6 +306,14 @@ void BView::SyncWidgetGeometry() {
             rect = host->window->PlacedRect(this, rect);
     }
     fWidget->setGeometry(rect);
+}
+
+void BView::SetViewCursor(const BCursor* cursor) {
+    CheckWindowLock(Window(), "BView::SetViewCursor");
+    if (cursor && cursor->ID() == B_CURSOR_ID_PROGRESS)
+        fWidget->setCursor(Qt::BusyCursor);
+    else
+        fWidget->unsetCursor();
 }
 
 void BView::SetViewColor(rgb_color color) {

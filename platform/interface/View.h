@@ -21,6 +21,7 @@
 #include "platform/support/SupportDefs.h"
 
 class BBitmap;
+class BCursor;
 class BWindow;
 class QPainter;
 class QRect;
@@ -101,6 +102,9 @@ public:
     // The colour the background is erased to before Draw; B_TRANSPARENT_COLOR:
     // never erased.
     void SetViewColor(rgb_color color);
+    // The cursor over the view and the children that set none of their own; null for the
+    // system's default.
+    void SetViewCursor(const BCursor* cursor);
     void SetViewColor(uint8 r, uint8 g, uint8 b, uint8 a = 255) {
         SetViewColor(make_color(r, g, b, a));
     }

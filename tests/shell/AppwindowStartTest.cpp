@@ -109,6 +109,7 @@ TEST_F(ShellTest, MenusItemsShortcutsAndStartStates) {
         {1, nullptr, 0, 0, false, false},
         {1, "All objects", MENU_ALL_OBJECTS, 'J', true, false},
         {1, "Center model", MENU_CENTER, 'E', true, false},
+        {1, "Fit to limits", MENU_FIT, 'T', true, false},
         {2, "About", MENU_ABOUT, 'A', true, false},
     };
     BMenuBar* bar = window->menuBar;

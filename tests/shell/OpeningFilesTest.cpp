@@ -241,8 +241,15 @@ TEST_F(ShellTest, OpenPanelOffersModelsFirstAndSavePanelProposesAName) {
     responder.CancelPanel();
     Post(MENU_LOAD);
     ASSERT_EQ(responder.Panels().size(), 1u);
-    EXPECT_EQ(responder.Panels()[0].nameFilters,
-              (std::vector<std::string>{"3D Studio ASCII files (*.asc *.ASC)", "All files (*)"}));
+    EXPECT_EQ(
+        responder.Panels()[0].nameFilters,
+        (std::vector<std::string>{
+            "3D models (*.asc *.ASC *.obj *.OBJ *.stl *.STL *.ply *.PLY *.gltf *.GLTF "
+            "*.glb *.GLB *.3ds *.3DS *.dae *.DAE *.off *.OFF)",
+            "3D Studio ASCII files (*.asc *.ASC)", "Wavefront OBJ files (*.obj *.OBJ)",
+            "STL files (*.stl *.STL)", "PLY files (*.ply *.PLY)", "glTF files (*.gltf *.GLTF)",
+            "glTF binary files (*.glb *.GLB)", "3D Studio files (*.3ds *.3DS)",
+            "COLLADA files (*.dae *.DAE)", "OFF files (*.off *.OFF)", "All files (*)"}));
 
     struct Case {
         const char* loaded;

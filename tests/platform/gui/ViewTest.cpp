@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/app/Application.h"
+#include "platform/app/Cursor.h"
 #include "platform/app/Window.h"
 #include "platform/interface/Bitmap.h"
 #include "platform/interface/View.h"
@@ -73,6 +74,19 @@ TEST_F(ViewTest, ChildrenFollowTheirResizingModes) {
         SCOPED_TRACE(cases[i].name);
         EXPECT_EQ(children[i]->Frame(), cases[i].expected);
     }
+}
+
+TEST_F(ViewTest, ViewCursorIsBusyUntilSetBack) {
+    BView parent(BRect(0, 0, 100, 100), "parent", B_FOLLOW_NONE, 0);
+    auto* child = new BView(BRect(10, 10, 40, 40), "child", B_FOLLOW_NONE, 0);
+    parent.AddChild(child);
+    const BCursor busy(B_CURSOR_ID_PROGRESS);
+    parent.SetViewCursor(&busy);
+    EXPECT_EQ(parent.Widget()->cursor().shape(), Qt::BusyCursor);
+    EXPECT_EQ(child->Widget()->cursor().shape(), Qt::BusyCursor) << "children show it too";
+    parent.SetViewCursor(nullptr);
+    EXPECT_EQ(parent.Widget()->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(child->Widget()->cursor().shape(), Qt::ArrowCursor);
 }
 
 TEST_F(ViewTest, NestedViewsFollowAndFrameEventsReportSize) {
