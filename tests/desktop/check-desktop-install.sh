@@ -63,6 +63,30 @@ $files/release.tar.gz.asc application/pgp-signature
 $files/key.asc application/pgp-keys
 TABLE
 
+# A cube in each mesh format Kvarnel reads; the binary ones written byte by byte.
+meshes=$source/tests/import/files
+cp "$meshes/cube.obj" "$meshes/cube.stl" "$meshes/cube.ply" "$meshes/cube.off" "$meshes/cube.dae" "$files/"
+printf '{"asset": {"version": "2.0"}}' > "$files/empty.gltf"
+printf 'glTF\002\000\000\000\014\000\000\000' > "$files/empty.glb"
+printf 'MM\006\000\000\000' > "$files/empty.3ds"
+{ printf 'ply\nformat binary_little_endian 1.0\nelement vertex 1\nproperty float x\n'
+  printf 'property float y\nproperty float z\nend_header\n\000\000\000\000\000\000\000\000\000\000\000\000'
+} > "$files/binary.ply"
+while read -r name type; do
+  expect "$name" "$(xdg-mime query filetype "$files/$name")" "$type"
+  expect "application for $type" "$(xdg-mime query default "$type")" "$id.desktop"
+done <<TABLE
+cube.obj model/obj
+cube.stl model/stl
+cube.ply model/x-ply
+binary.ply model/x-ply
+cube.off model/x-geomview-off
+cube.dae model/vnd.collada+xml
+empty.gltf model/gltf+json
+empty.glb model/gltf-binary
+empty.3ds image/x-3ds
+TABLE
+
 expect "default application" "$(xdg-mime query default model/x-3ds-ascii)" "$id.desktop"
 entry=$prefix/share/applications/$id.desktop
 if desktop-file-validate "$entry"; then
@@ -72,7 +96,8 @@ else
 fi
 expect "desktop entry Exec" "$(sed -n 's/^Exec=//p' "$entry")" "kvarnel %f"
 thumbnailer=$prefix/share/thumbnailers/kvarnel.thumbnailer
-expect "thumbnailer MimeType" "$(sed -n 's/^MimeType=//p' "$thumbnailer")" "model/x-3ds-ascii;"
+expect "thumbnailer MimeType" "$(sed -n 's/^MimeType=//p' "$thumbnailer")" \
+  "$(sed -n 's/^MimeType=//p' "$entry")"
 
 # The thumbnailer's command as a file manager runs it (%s size, %i input, %o output),
 # on a scene of two meshes, against the converter asked for the whole scene, centred.
@@ -107,6 +132,24 @@ if [ "${words[0]}" = kvarnel-convert ] && "$convert" "${words[@]:1}"; then
 else
   expect "thumbnailer's command" "failed: $command" "writes a picture"
 fi
+
+# And a mesh of another program, through the importer as installed: a .glb of one triangle.
+le32() { printf "\\$(printf %03o $(($1 & 255)))\\$(printf %03o $(($1 >> 8 & 255)))\\$(printf %03o $(($1 >> 16 & 255)))\\$(printf %03o $(($1 >> 24 & 255)))"; }
+json='{"asset":{"version":"2.0"},"scenes":[{"nodes":[0]}],"nodes":[{"mesh":0}],"meshes":[{"primitives":[{"attributes":{"POSITION":0}}]}],"buffers":[{"byteLength":36}],"bufferViews":[{"buffer":0,"byteLength":36}],"accessors":[{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3","min":[0,0,0],"max":[1,1,0]}]}'
+while [ $((${#json} % 4)) -ne 0 ]; do json="$json "; done
+{ printf glTF; le32 2; le32 $((12 + 8 + ${#json} + 8 + 36))
+  le32 ${#json}; printf JSON; printf '%s' "$json"; le32 36; printf 'BIN\000'
+  printf '\000\000\000\000\000\000\000\000\000\000\000\000'
+  printf '\000\000\200\077\000\000\000\000\000\000\000\000'
+  printf '\000\000\000\000\000\000\200\077\000\000\000\000'
+} > "$files/triangle.glb"
+expect "triangle.glb" "$(xdg-mime query filetype "$files/triangle.glb")" model/gltf-binary
+for i in "${!words[@]}"; do
+  [ "${words[$i]}" = "$files/SCENE.ASC" ] && words[$i]=$files/triangle.glb
+  [ "${words[$i]}" = "$scratch/by-thumbnailer.png" ] && words[$i]=$scratch/glb.png
+done
+"$convert" "${words[@]:1}" || true
+expect "thumbnail of a .glb" "$(file -b "$scratch/glb.png" 2>&1 | cut -d, -f1)" "PNG image data"
 
 # What a software centre reads.
 metainfo=$prefix/share/metainfo/$id.metainfo.xml
