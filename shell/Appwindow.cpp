@@ -145,6 +145,7 @@ Appwindow::Appwindow(BRect frame)
         new BBox(BRect(1, 1, 403, 314), "", B_FOLLOW_ALL_SIDES, kBoxFlags, B_FANCY_BORDER);
     top->AddChild(inner);
     view = new DView(BRect(0, 0, 400, 311));
+    view->SetAccessibleName("3D view");
     inner->AddChild(view);
 
     menuBar = new BMenuBar(BRect(0, 0, w, 16), "MenuBar", B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP,
@@ -190,6 +191,7 @@ Appwindow::Appwindow(BRect frame)
     zoomSlider = new DSlider(BRect(10, 10, 280, 30), "", kZoomMinimum, kZoomMaximum, "out", "in", 2,
                              new BMessage(ZOOM_CHANGED));
     zoomSlider->SetValue(kStartZoomValue);
+    zoomSlider->SetAccessibleName("Zoom");
     // One arrow key or wheel notch moves the thumb a few pixels, not a 29th of one.
     zoomSlider->SetKeyIncrementValue((kZoomMaximum - kZoomMinimum) / 100);
     zoomBox->AddChild(zoomSlider);
@@ -199,10 +201,13 @@ Appwindow::Appwindow(BRect frame)
     rotationBox->SetLabel("Rotation");
     xSlider = new DSlider(BRect(10, 13, 93, 33), "X", 0, 20, "0", "max", 2, nullptr);
     xSlider->SetValue(kStartSpeedX);
+    xSlider->SetAccessibleName("X rotation");
     ySlider = new DSlider(BRect(103, 13, 186, 33), "Y", 0, 20, "0", "max", 2, nullptr);
     ySlider->SetValue(kStartSpeedY);
+    ySlider->SetAccessibleName("Y rotation");
     zSlider = new DSlider(BRect(196, 13, 279, 33), "Z", 0, 20, "0", "max", 2, nullptr);
     zSlider->SetValue(kStartSpeedZ);
+    zSlider->SetAccessibleName("Z rotation");
     view->xSlider = xSlider;
     view->ySlider = ySlider;
     view->zSlider = zSlider;
@@ -419,6 +424,9 @@ void Appwindow::AddColorControls(rgb_color upper, rgb_color lower) {
         new BColorControl(kColorControl2Origin, B_CELLS_32x8, 0, "ColorControl2", nullptr, false);
     colorControl1->SetValue(upper);
     colorControl2->SetValue(lower);
+    // What a screen reader calls them; the painted labels name the boxes only.
+    colorControl1->SetAccessibleName("End colour");
+    colorControl2->SetAccessibleName("Start colour");
     // The lower control keeps step with Fade colors.
     colorControl2->SetEnabled(view->fadeColors);
     view->colorControl2 = colorControl2;

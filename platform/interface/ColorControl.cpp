@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "platform/app/Window.h"
+#include "platform/private/Accessible.h"
 #include "platform/private/KitKeys.h"
 
 namespace {
@@ -223,15 +224,19 @@ void BColorControl::MouseDown(BPoint where) {
     }
     fTrackedRamp = RampAt(where);
     if (fTrackedRamp >= 0) {
-        fKeyChannel = fTrackedRamp;
-        Invalidate();
+        SetKeyChannel(fTrackedRamp);
     }
     TrackTo(where);
 }
 
 void BColorControl::SetKeyChannel(int32 channel) {
+    const int32 before = fKeyChannel;
     fKeyChannel = std::clamp<int32>(channel, 0, 2);
     Invalidate();
+    // The channel the keys change is what a screen reader reads as the value.
+    if (fKeyChannel != before) {
+        kvarnel_private::AnnounceValueChange(this);
+    }
 }
 
 bool BColorControl::KeyDown(uint32 key) {
@@ -244,8 +249,7 @@ bool BColorControl::KeyDown(uint32 key) {
     switch (key) {
         case B_UP_ARROW:
         case B_DOWN_ARROW:
-            fKeyChannel = std::clamp<int32>(fKeyChannel + (key == B_UP_ARROW ? -1 : 1), 0, 2);
-            Invalidate();
+            SetKeyChannel(fKeyChannel + (key == B_UP_ARROW ? -1 : 1));
             return true;
         case B_LEFT_ARROW:
             next = value - 1;

@@ -9,6 +9,10 @@
 
 class QObject;
 
+namespace kvarnel_private {
+class AccessibleColorControl;
+}
+
 // Columns by rows of the cell grid the control is sized by.
 enum color_control_layout : uint32 {
     B_CELLS_4x64 = 4,
@@ -67,6 +71,7 @@ private:
     void TrackTo(BPoint where);
     void SetByUser(rgb_color color);
     friend class ColorControlFilter;
+    friend class kvarnel_private::AccessibleColorControl;
     // True when the key was one of the control's.
     bool KeyDown(uint32 key);
 

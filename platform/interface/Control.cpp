@@ -6,6 +6,7 @@
 
 #include "platform/app/Messenger.h"
 #include "platform/app/Window.h"
+#include "platform/private/Accessible.h"
 #include "platform/private/LockRule.h"
 
 namespace kvarnel_private {
@@ -52,6 +53,7 @@ void BControl::SetValue(int32 value) {
     fValue = value;
     Invalidate();
     ValueChanged();
+    kvarnel_private::AnnounceValueChange(this);
 }
 
 void BControl::SetEnabled(bool enabled) {

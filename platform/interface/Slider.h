@@ -10,6 +10,10 @@
 
 class QObject;
 
+namespace kvarnel_private {
+class AccessibleSlider;
+}
+
 enum thumb_style : uint32 {
     B_BLOCK_THUMB = 0,
     B_TRIANGLE_THUMB = 1,
@@ -88,6 +92,7 @@ protected:
 
 private:
     friend class SliderKeyFilter;
+    friend class kvarnel_private::AccessibleSlider;
     struct Layout;
 
     Layout ComputeLayout() const;

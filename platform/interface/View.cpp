@@ -15,6 +15,7 @@
 #include "platform/app/Cursor.h"
 #include "platform/app/Window.h"
 #include "platform/interface/Bitmap.h"
+#include "platform/private/Accessible.h"
 #include "platform/private/LockRule.h"
 #include "platform/private/QtBridge.h"
 #include "platform/private/WindowWidget.h"
@@ -455,6 +456,13 @@ void BView::Invalidate(BRect rect) {
         PostUpdate(fToken, r);
 }
 
+void BView::SetAccessibleName(const char* name) {
+    CheckWindowLock(Window(), "BView::SetAccessibleName");
+    fAccessibleName = name ? name : "";
+    // Qt tells a listening screen reader of the new name.
+    fWidget->setAccessibleName(QString::fromStdString(fAccessibleName));
+}
+
 QWidget* BView::Widget() const {
     return fWidget;
 }
@@ -478,6 +486,11 @@ void UpdateView(int32 viewToken, const QRect& rect, bool now) {
         widget->repaint(area);
     else
         widget->update(area);
+}
+
+BView* ViewOfWidget(const QObject* object) {
+    auto* widget = dynamic_cast<const ViewWidget*>(object);
+    return widget != nullptr ? widget->view : nullptr;
 }
 
 }  // namespace kvarnel_private

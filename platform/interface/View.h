@@ -10,6 +10,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/app/Handler.h"
@@ -144,6 +145,11 @@ public:
     void Invalidate();
     void Invalidate(BRect rect);
 
+    // What a screen reader calls the view. Empty at first: a control then says its label,
+    // a box its label, and any other view nothing.
+    void SetAccessibleName(const char* name);
+    const char* AccessibleName() const { return fAccessibleName.c_str(); }
+
     // Platform use only: the view's Qt widget, and while Draw runs in a window,
     // the painter it draws with (null otherwise).
     QWidget* Widget() const;
@@ -195,6 +201,7 @@ private:
     BRect fFrame;
     uint32 fResizingMode;
     uint32 fFlags;
+    std::string fAccessibleName;
     bool fHidden = false;
     rgb_color fHighColor = {0, 0, 0, 255};
     rgb_color fLowColor = {255, 255, 255, 255};

@@ -12,6 +12,7 @@
 
 #include "platform/app/Looper.h"
 #include "platform/app/Window.h"
+#include "platform/private/Accessible.h"
 #include "platform/private/KitLook.h"
 #include "platform/support/Message.h"
 
@@ -130,6 +131,7 @@ QApplication* EnsureQtApplication(bool headlessFallback) {
     auto* app = new KitApplication(gArgc, gArgv);
     app->setQuitOnLastWindowClosed(false);
     ApplyKitLook(app);
+    InstallAccessibleFactory();
     gWakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (gWakeFd >= 0) {
         auto* notifier = new QSocketNotifier(gWakeFd, QSocketNotifier::Read, app);
