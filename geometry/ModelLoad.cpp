@@ -15,6 +15,8 @@ int32 Clamped(int64 value) {
 }
 
 // "124,008"
+// Built by appending: g++ 12 takes the inserts for an overlapping copy at -O3 with
+// _FORTIFY_SOURCE (-Wrestrict), which stops the package's build.
 std::string Grouped(int64 value) {
     const std::string digits = std::to_string(value);
     const size_t sign = digits[0] == '-' ? 1 : 0;
