@@ -81,13 +81,17 @@ StreamVerdict CheckMeshStream(const char* bytes, size_t size, Mesh* mesh, std::s
 
     Mesh checked;
     checked.positions.resize(size_t{vertexCount} * 3);
-    std::memcpy(checked.positions.data(), bytes + kMeshStreamHeaderSize, positionBytes);
+    // An empty vector's data() may be null, which memcpy may not be given even for 0 bytes.
+    if (positionBytes > 0)
+        std::memcpy(checked.positions.data(), bytes + kMeshStreamHeaderSize, positionBytes);
     for (float coordinate : checked.positions) {
         if (!std::isfinite(coordinate))
             return Damaged(reason, "the importer's answer had a coordinate that is not finite");
     }
     checked.indices.resize(indexCount);
-    std::memcpy(checked.indices.data(), bytes + kMeshStreamHeaderSize + positionBytes, indexBytes);
+    if (indexBytes > 0)
+        std::memcpy(checked.indices.data(), bytes + kMeshStreamHeaderSize + positionBytes,
+                    indexBytes);
     for (uint32_t index : checked.indices) {
         if (index >= vertexCount)
             return Damaged(reason, "the importer's answer had a face index out of range");
