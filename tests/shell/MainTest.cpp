@@ -21,7 +21,8 @@ using shell_test::RunCommand;
 
 TEST(NoDisplay, KvarnelSaysSoInOneLineAndFails) {
     const std::string kvarnel = KVARNEL_PROGRAM;
-    const std::string err = testing::TempDir() + "kvarnel-no-display.err";
+    const std::string err =
+        testing::TempDir() + "kvarnel-no-display-" + std::to_string(getpid()) + ".err";
     // The variables that would name a display, cleared or set empty.
     const char* const environments[] = {
         "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM",
@@ -51,7 +52,8 @@ int FreeDisplayNumber() {
 
 TEST(UnreachableDisplay, KvarnelNamesItAndTheReasonInOneLineAndFails) {
     const std::string kvarnel = KVARNEL_PROGRAM;
-    const std::string err = testing::TempDir() + "kvarnel-unreachable.err";
+    const std::string err =
+        testing::TempDir() + "kvarnel-unreachable-" + std::to_string(getpid()) + ".err";
     const std::string runtime = testing::TempDir();
     const std::string x = ":" + std::to_string(FreeDisplayNumber());
     const std::string noX = "env -u DISPLAY ";
