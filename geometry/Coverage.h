@@ -13,6 +13,6 @@ struct Coverage {
     double mean = 0;
 };
 
-// `kept` indexes the mesh's vertices. With nothing kept, a mesh with vertices is not
-// covered at all: both figures are infinite.
+// `kept` indexes the mesh's vertices; the coordinates must be finite. With nothing kept, a mesh
+// with vertices is not covered at all: both figures are infinite.
 Coverage MeshCoverage(const Mesh& mesh, const std::vector<uint32_t>& kept);

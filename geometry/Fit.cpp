@@ -246,7 +246,7 @@ FittedMesh FitToLimits(const Mesh& mesh, uint32_t maxVertices, uint32_t maxFaces
         fitted.indices = mesh.indices;
         return fitted;
     }
-    if (maxVertices == 0)
+    if (maxVertices == 0 || count == 0)
         return fitted;
 
     const Box box = BoundsOf(positions, count);

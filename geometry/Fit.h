@@ -13,9 +13,10 @@ struct FittedMesh {
 };
 
 // A mesh within both limits comes back as it is. Otherwise the triangles are simplified
-// until they and their corners fit, and farthest-point sampling fills the rest of the
-// vertex budget with the vertices that lie farthest from every point kept so far. A point
-// cloud gets the points only. Same mesh, same result.
+// until they and their corners fit in part of the vertex budget, and farthest-point
+// sampling fills the rest with the vertices that lie farthest from every point kept so
+// far; where gaps stay wide, fewer triangles leave more points to fill them. A point cloud
+// gets the points only. Same mesh, same result.
 //
 // The mesh's indices must be below its vertex count and its coordinates finite.
 FittedMesh FitToLimits(const Mesh& mesh, uint32_t maxVertices, uint32_t maxFaces);

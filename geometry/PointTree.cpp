@@ -29,17 +29,6 @@ double DiagonalOf(const Box& box) {
     return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
-double GapSquared(const Box& box, const double place[3]) {
-    double sum = 0;
-    for (int axis = 0; axis < 3; ++axis) {
-        const double gap = place[axis] < box.lo[axis]   ? box.lo[axis] - place[axis]
-                           : place[axis] > box.hi[axis] ? place[axis] - box.hi[axis]
-                                                        : 0.0;
-        sum += gap * gap;
-    }
-    return sum;
-}
-
 namespace {
 
 // Points to a leaf at most, so that a leaf is looked at whole for little.

@@ -20,7 +20,16 @@ Box BoundsOf(const float* positions, size_t count);
 double DiagonalOf(const Box& box);
 
 // The squared distance from a place to the nearest point of the box.
-double GapSquared(const Box& box, const double place[3]);
+inline double GapSquared(const Box& box, const double place[3]) {
+    double sum = 0;
+    for (int axis = 0; axis < 3; ++axis) {
+        const double below = box.lo[axis] - place[axis];
+        const double above = place[axis] - box.hi[axis];
+        const double gap = below > 0 ? below : above > 0 ? above : 0.0;
+        sum += gap * gap;
+    }
+    return sum;
+}
 
 // A balanced tree in one array: node i has children 2i + 1 and 2i + 2, each with half of
 // its points, split across the longest side of its box; the leaves hold a few points each.
