@@ -79,6 +79,18 @@ TEST(Fit, GeneratedModelsFitAndAreCovered) {
         {"grid crowded towards a corner", [] { return shapes::UnevenGrid(); }, 3000},
         {"sphere crowded towards a pole", [] { return shapes::UnevenSphere(); }, 4500},
         {"point cloud", [] { return shapes::PointCloud(); }, 0},
+        // The simplified knot's corners leave the loose points too few to cover them:
+        // fewer triangles must give them more.
+        {"torus knot beside a cloud of loose points",
+         [] {
+             Mesh mesh = shapes::TorusKnot();
+             const Mesh cloud = shapes::PointCloud(50000);
+             for (size_t i = 0; i < cloud.positions.size(); i += 3)
+                 shapes::Add(mesh, 8 + 5 * cloud.positions[i], 5 * cloud.positions[i + 1],
+                             5 * cloud.positions[i + 2]);
+             return mesh;
+         },
+         3000},
     };
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(shape.name);
