@@ -24,6 +24,7 @@
 #include "geometry/MeshImport.h"
 #include "geometry/MeshStream.h"
 #include "import/ObjMesh.h"
+#include "import/PlyMesh.h"
 #include "import/SceneMesh.h"
 
 namespace {
@@ -169,6 +170,16 @@ int Import(const char* extension, const char* folder) {
         if (!ObjToMesh(bytes, &mesh, &reason))
             return Refuse(reason);
         return Send(mesh);
+    }
+    if (format == MeshFormat::kPly) {
+        switch (PlyToMesh(bytes, &mesh, &reason)) {
+            case PlyRead::kRead:
+                return Send(mesh);
+            case PlyRead::kRefused:
+                return Refuse(reason);
+            case PlyRead::kNotMine:
+                break;
+        }
     }
 
     Assimp::Importer importer;

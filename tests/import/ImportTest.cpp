@@ -92,6 +92,11 @@ const CubeCase kCubes[] = {
     {"ply_binary",
      [](const TempDir& d, ImportTest*) { return d.Write("Cube.PLY", mesh_files::BinaryPly()); }, 1,
      0, true},
+    {"ply_binary_big_endian",
+     [](const TempDir& d, ImportTest*) {
+         return d.Write("big.ply", mesh_files::BinaryPly(mesh_files::kCorners, true));
+     },
+     1, 0, true},
     {"off", [](const TempDir&, ImportTest*) { return Fixture("cube.off"); }, 1, 0, true},
     {"collada_node_translated", [](const TempDir&, ImportTest*) { return Fixture("cube.dae"); }, 1,
      10, false},
@@ -204,13 +209,31 @@ TEST_F(ImportTest, RefusesFilesWithAReason) {
     }
 }
 
-TEST_F(ImportTest, ACutBinaryPlyEndsOnlyTheImporter) {
-    // Assimp's PLY reader of this version reads past the end of such a file and crashes.
-    MeshImport import;
-    const MeshImportResult result =
-        import.Read(dir.Write("cut.ply", mesh_files::BinaryPly().substr(0, 250)).c_str());
-    EXPECT_FALSE(result.ok);
-    EXPECT_NE(result.reason, "");
+TEST_F(ImportTest, ADamagedBinaryPlyIsRefused) {
+    // Assimp's PLY reader of this version reads past the end of a file cut short, and
+    // crashes; binary little-endian files are read by the importer's own.
+    const std::string whole = mesh_files::BinaryPly();
+    const size_t faces = whole.size() - 12 * 13;
+    std::string far = whole;
+    far[faces + 1] = 8;  // the first face's first corner
+    std::string many = whole;
+    many.replace(many.find("element face 12"), 15, "element face 99");
+    const struct {
+        std::string content;
+        const char* reason;
+    } cases[] = {
+        {whole.substr(0, whole.find("end_header\n") + 11 + 20),
+         "the PLY file ends before its data does"},
+        {whole.substr(0, whole.size() - 1), "the PLY file ends before its data does"},
+        {many, "the PLY file ends before its data does"},
+        {far, "the PLY file has a face naming a vertex it does not have"},
+    };
+    for (const auto& c : cases) {
+        MeshImport import;
+        const MeshImportResult result = import.Read(dir.Write("bad.ply", c.content).c_str());
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.reason, c.reason);
+    }
 }
 
 #ifndef KVARNEL_SANITIZED

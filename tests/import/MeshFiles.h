@@ -39,16 +39,28 @@ inline std::string BinaryStl(const std::vector<float>& corners = kCorners) {
     return out;
 }
 
-inline std::string BinaryPly(const std::vector<float>& corners = kCorners) {
-    std::string out =
-        "ply\nformat binary_little_endian 1.0\nelement vertex 8\nproperty float x\n"
-        "property float y\nproperty float z\nelement face 12\n"
-        "property list uchar int vertex_indices\nend_header\n";
-    PutFloats(&out, corners);
+// Little-endian unless bigEndian; the faces after a comment and an element of no interest.
+inline std::string BinaryPly(const std::vector<float>& corners = kCorners, bool bigEndian = false) {
+    std::string out = std::string("ply\nformat binary_") + (bigEndian ? "big" : "little") +
+                      "_endian 1.0\ncomment made by hand\nelement vertex 8\nproperty float x\n"
+                      "property float y\nproperty float z\nproperty uchar red\n"
+                      "element material 1\nproperty list uchar double weights\nelement face 12\n"
+                      "property list uchar int vertex_indices\nend_header\n";
+    auto put = [&](auto value) {
+        std::string bytes(reinterpret_cast<const char*>(&value), sizeof value);
+        if (bigEndian)
+            bytes.assign(bytes.rbegin(), bytes.rend());
+        out += bytes;
+    };
+    for (size_t i = 0; i < corners.size(); i += 3) {
+        put(corners[i]), put(corners[i + 1]), put(corners[i + 2]);
+        put(uint8_t{200});
+    }
+    put(uint8_t{2}), put(0.5), put(0.25);
     for (size_t t = 0; t < kTriangles.size(); t += 3) {
-        Put<uint8_t>(&out, 3);
+        put(uint8_t{3});
         for (size_t k = 0; k < 3; k++)
-            Put<int32_t>(&out, static_cast<int32_t>(kTriangles[t + k]));
+            put(static_cast<int32_t>(kTriangles[t + k]));
     }
     return out;
 }
