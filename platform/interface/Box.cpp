@@ -9,8 +9,8 @@
 
 BBox::BBox(BRect frame, const char* name, uint32 resizingMode, uint32 flags, border_style border)
     : BView(frame, name, resizingMode, flags), fBorder(border) {
-    SetViewColor(kvarnel_private::kPanelColor);
-    SetLowColor(kvarnel_private::kPanelColor);
+    SetViewColor(kvarnel_private::PanelColors().panel);
+    SetLowColor(kvarnel_private::PanelColors().panel);
 }
 
 BBox::~BBox() = default;
@@ -44,20 +44,22 @@ void BBox::Draw(BRect /*updateRect*/) {
     painter->setFont(font);
     const QFontMetrics metrics(font);
 
+    const kvarnel_private::KitColors& colors = kvarnel_private::PanelColors();
+    auto qt = [](rgb_color c) { return QColor(c.red, c.green, c.blue); };
     // With a label the top edge runs through the middle of its text.
     const int top = fHasLabel ? metrics.ascent() / 2 + 1 : 0;
     switch (fBorder) {
         case B_FANCY_BORDER:
-            painter->setPen(QColor(152, 152, 152));
+            painter->setPen(qt(colors.boxEdge));
             painter->drawRect(0, top, right - 1, bottom - 1 - top);
-            painter->setPen(Qt::white);
+            painter->setPen(qt(colors.lit));
             painter->drawLine(1, top + 1, right - 2, top + 1);
             painter->drawLine(1, top + 1, 1, bottom - 2);
             painter->drawLine(0, bottom, right, bottom);
             painter->drawLine(right, top, right, bottom);
             break;
         case B_PLAIN_BORDER:
-            painter->setPen(QColor(152, 152, 152));
+            painter->setPen(qt(colors.boxEdge));
             painter->drawRect(0, top, right, bottom - top);
             break;
         case B_NO_BORDER:
@@ -66,10 +68,8 @@ void BBox::Draw(BRect /*updateRect*/) {
     if (fHasLabel) {
         const QString text = QString::fromUtf8(fLabel.c_str());
         const int width = metrics.horizontalAdvance(text);
-        const rgb_color panel = kvarnel_private::kPanelColor;
-        painter->fillRect(QRect(6, 0, width + 6, metrics.height()),
-                          QColor(panel.red, panel.green, panel.blue));
-        painter->setPen(Qt::black);
+        painter->fillRect(QRect(6, 0, width + 6, metrics.height()), qt(colors.panel));
+        painter->setPen(qt(colors.text));
         painter->drawText(9, metrics.ascent(), text);
     }
     painter->restore();

@@ -21,7 +21,6 @@
 namespace {
 
 using kvarnel_private::Dimmed;
-using kvarnel_private::kNavigationColor;
 
 // Pixels per column and per row of the cell grid when the caller gives no size.
 constexpr float kDefaultCellWidth = 8.5f;
@@ -327,13 +326,15 @@ void BColorControl::Draw(BRect /*updateRect*/) {
     painter->setRenderHint(QPainter::Antialiasing, false);
     painter->setFont(kvarnel_private::ControlFont());
 
+    const kvarnel_private::KitColors& colors = kvarnel_private::PanelColors();
+    auto qt = [](rgb_color c) { return QColor(c.red, c.green, c.blue); };
     // Swatch, sunk into the panel.
     painter->fillRect(g.swatch.adjusted(1, 1, -1, -1),
                       shade(QColor(color.red, color.green, color.blue)));
-    painter->setPen(shade(QColor(128, 128, 128)));
+    painter->setPen(shade(qt(colors.sunk)));
     painter->drawLine(g.swatch.topLeft(), g.swatch.topRight());
     painter->drawLine(g.swatch.topLeft(), g.swatch.bottomLeft());
-    painter->setPen(shade(Qt::white));
+    painter->setPen(shade(qt(colors.lit)));
     painter->drawLine(g.swatch.bottomLeft(), g.swatch.bottomRight());
     painter->drawLine(g.swatch.topRight(), g.swatch.bottomRight());
 
@@ -348,7 +349,7 @@ void BColorControl::Draw(BRect /*updateRect*/) {
         gradient.setColorAt(0.0, shade(QColor(from.red, from.green, from.blue)));
         gradient.setColorAt(1.0, shade(QColor(to.red, to.green, to.blue)));
         painter->fillRect(r, gradient);
-        painter->setPen(shade(QColor(128, 128, 128)));
+        painter->setPen(shade(qt(colors.sunk)));
         painter->drawRect(r.adjusted(-1, -1, 0, 0));
 
         // The marker: a black line in a white one, visible on any colour.
@@ -360,15 +361,14 @@ void BColorControl::Draw(BRect /*updateRect*/) {
 
         if (i == fKeyChannel && focused) {
             // Two pixels strong, as on the sliders' thumbs.
-            painter->setPen(
-                QColor(kNavigationColor.red, kNavigationColor.green, kNavigationColor.blue));
+            painter->setPen(qt(colors.navigation));
             painter->drawRect(r.adjusted(-2, -2, 1, 1));
             painter->drawRect(r.adjusted(-3, -3, 2, 2));
         }
 
         const QRect text(g.textLeft, r.top(), static_cast<int>(Bounds().Width()) + 1 - g.textLeft,
                          r.height());
-        painter->setPen(shade(Qt::black));
+        painter->setPen(shade(qt(colors.text)));
         painter->drawText(text, Qt::AlignRight | Qt::AlignVCenter,
                           QString::number(Channel(color, i)));
     }

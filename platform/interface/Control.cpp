@@ -17,9 +17,44 @@ QFont ControlFont() {
     return font;
 }
 
+const KitColors kLightColors = {
+    .panel = {216, 216, 216, 255},
+    .text = {0, 0, 0, 255},
+    .boxEdge = {152, 152, 152, 255},
+    .lit = {255, 255, 255, 255},
+    .sunk = {128, 128, 128, 255},
+    .hashMarks = {120, 120, 120, 255},
+    .navigation = {0, 0, 229, 255},
+    .selection = {152, 152, 152, 255},
+};
+
+const KitColors kDarkColors = {
+    .panel = {53, 53, 53, 255},
+    .text = {232, 232, 232, 255},
+    .boxEdge = {24, 24, 24, 255},
+    .lit = {96, 96, 96, 255},
+    .sunk = {20, 20, 20, 255},
+    .hashMarks = {176, 176, 176, 255},
+    .navigation = {110, 160, 255, 255},
+    .selection = {96, 96, 96, 255},
+};
+
+namespace {
+const KitColors* gColors = &kLightColors;
+}  // namespace
+
+const KitColors& PanelColors() {
+    return *gColors;
+}
+
+void UsePanelColors(const KitColors& colors) {
+    gColors = &colors;
+}
+
 QColor Dimmed(const QColor& c) {
-    return QColor((c.red() + kPanelColor.red) / 2, (c.green() + kPanelColor.green) / 2,
-                  (c.blue() + kPanelColor.blue) / 2);
+    const rgb_color panel = PanelColors().panel;
+    return QColor((c.red() + panel.red) / 2, (c.green() + panel.green) / 2,
+                  (c.blue() + panel.blue) / 2);
 }
 
 }  // namespace kvarnel_private
@@ -30,8 +65,8 @@ BControl::BControl(BRect frame, const char* name, const char* label, BMessage* m
     if (message) {
         SetMessage(message);
     }
-    SetViewColor(kvarnel_private::kPanelColor);
-    SetLowColor(kvarnel_private::kPanelColor);
+    SetViewColor(kvarnel_private::PanelColors().panel);
+    SetLowColor(kvarnel_private::PanelColors().panel);
 }
 
 BControl::~BControl() = default;

@@ -15,10 +15,25 @@ class QString;
 
 namespace kvarnel_private {
 
-// The background every control, box and menu bar sits on.
-constexpr rgb_color kPanelColor = {216, 216, 216, 255};
-// The keyboard focus on a control.
-constexpr rgb_color kNavigationColor = {0, 0, 229, 255};
+// The colours the kits' own controls, boxes and menu bars paint with: light
+// greys and black text, or their dark counterparts on a dark desktop.
+struct KitColors {
+    rgb_color panel;       // the background every control, box and menu bar sits on
+    rgb_color text;        // labels, value texts, menu titles
+    rgb_color boxEdge;     // a box's border
+    rgb_color lit;         // the lit side of an edge
+    rgb_color sunk;        // the shaded side of a sunk bar, ramp or swatch
+    rgb_color hashMarks;   // a slider's hash marks
+    rgb_color navigation;  // the keyboard focus on a control
+    rgb_color selection;   // a menu title that is open
+};
+
+// The light look, and the dark one.
+extern const KitColors kLightColors;
+extern const KitColors kDarkColors;
+// The look in use: light until the application follows a dark desktop.
+const KitColors& PanelColors();
+void UsePanelColors(const KitColors& colors);
 
 // Halfway towards the panel colour: how a disabled control shows its colours.
 QColor Dimmed(const QColor& c);

@@ -32,17 +32,23 @@ BMenuBar::BMenuBar(BRect frame, const char* name, uint32 resizingMode, menu_layo
                    bool resizeToFit)
     : BMenu(frame, name, resizingMode, B_WILL_DRAW | B_FRAME_EVENTS, layout),
       fResizeToFit(resizeToFit) {
-    SetViewColor(kvarnel_private::kPanelColor);
+    const kvarnel_private::KitColors& colors = kvarnel_private::PanelColors();
+    SetViewColor(colors.panel);
     QWidget* host = Widget();
     auto* bar = new QMenuBar(host);
     bar->setNativeMenuBar(false);
     bar->setFont(kvarnel_private::MenuFont());
     // Tight padding, so that a bar 17 pixels high shows its labels whole.
-    bar->setStyleSheet(QStringLiteral(
-        "QMenuBar { background: rgb(216, 216, 216); border-bottom: 1px solid rgb(152, 152, 152);"
-        " padding: 0px; spacing: 0px; }"
-        "QMenuBar::item { padding: 1px 7px 1px 7px; margin: 0px; background: transparent; }"
-        "QMenuBar::item:selected { background: rgb(152, 152, 152); color: white; }"));
+    auto css = [](rgb_color c) {
+        return QStringLiteral("rgb(%1, %2, %3)").arg(c.red).arg(c.green).arg(c.blue);
+    };
+    bar->setStyleSheet(
+        QStringLiteral(
+            "QMenuBar { background: %1; border-bottom: 1px solid %2;"
+            " padding: 0px; spacing: 0px; }"
+            "QMenuBar::item { padding: 1px 7px 1px 7px; margin: 0px; background: transparent; }"
+            "QMenuBar::item:selected { background: %3; color: white; }")
+            .arg(css(colors.panel), css(colors.boxEdge), css(colors.selection)));
     SetItemWidget(bar);
     auto* watcher = new ResizeWatcher(host, bar);
     host->installEventFilter(watcher);

@@ -363,7 +363,8 @@ void BSlider::Draw(BRect /*updateRect*/) {
     painter->setRenderHint(QPainter::Antialiasing, false);
     painter->setFont(kvarnel_private::ControlFont());
     const QFontMetrics metrics(painter->font());
-    const QColor textColor = shade(Qt::black);
+    const kvarnel_private::KitColors& colors = kvarnel_private::PanelColors();
+    const QColor textColor = shade(ToQColor(colors.text));
 
     // Label on the left, the value text on the right of the same row.
     painter->setPen(textColor);
@@ -390,15 +391,15 @@ void BSlider::Draw(BRect /*updateRect*/) {
         painter->fillRect(QRect(bar.left(), bar.top(), thumbX - bar.left() + 1, bar.height()),
                           shade(ToQColor(fFillColor)));
     }
-    painter->setPen(shade(QColor(128, 128, 128)));
+    painter->setPen(shade(ToQColor(colors.sunk)));
     painter->drawLine(bar.left() - 1, bar.top() - 1, bar.right(), bar.top() - 1);
     painter->drawLine(bar.left() - 1, bar.top() - 1, bar.left() - 1, bar.bottom());
-    painter->setPen(shade(Qt::white));
+    painter->setPen(shade(ToQColor(colors.lit)));
     painter->drawLine(bar.left() - 1, bar.bottom() + 1, bar.right() + 1, bar.bottom() + 1);
     painter->drawLine(bar.right() + 1, bar.top() - 1, bar.right() + 1, bar.bottom() + 1);
 
     // Hash marks, evenly from the minimum end to the maximum end.
-    painter->setPen(shade(QColor(120, 120, 120)));
+    painter->setPen(shade(ToQColor(colors.hashMarks)));
     if (fHashMarkCount > 0 && fHashMarks != B_HASH_MARKS_NONE) {
         for (int32 i = 0; i < fHashMarkCount; i++) {
             const int x = fHashMarkCount == 1
@@ -438,7 +439,7 @@ void BSlider::Draw(BRect /*updateRect*/) {
         // The keyboard focus: the thumb in the navigation colour, two pixels strong.
         const QWidget* widget = Widget();
         const bool focused = widget && widget->hasFocus() && enabled;
-        const QColor navigation = ToQColor(kvarnel_private::kNavigationColor);
+        const QColor navigation = ToQColor(colors.navigation);
         if (focused) {
             painter->setPen(navigation);
         }

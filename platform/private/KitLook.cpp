@@ -2,50 +2,159 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QPalette>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QStyleFactory>
+#include <QVariant>
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
 
 #include "platform/interface/ControlDefs.h"
 
 namespace kvarnel_private {
 
-QPalette KitPalette() {
-    const QColor panel(kPanelColor.red, kPanelColor.green, kPanelColor.blue);
-    const QColor text(Qt::black);
-    const QColor dimmed(128, 128, 128);
+namespace {
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+QColor Q(rgb_color c) {
+    return QColor(c.red, c.green, c.blue);
+}
+
+std::optional<unsigned> PortalColorScheme() {
+    const QString service = QStringLiteral("org.freedesktop.portal.Desktop");
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    // Only a portal that runs already: starting one could take seconds.
+    if (!bus.isConnected() || bus.interface() == nullptr ||
+        !bus.interface()->isServiceRegistered(service).value())
+        return std::nullopt;
+    QDBusMessage read = QDBusMessage::createMethodCall(
+        service, QStringLiteral("/org/freedesktop/portal/desktop"),
+        QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("Read"));
+    read << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme");
+    const QDBusMessage reply = bus.call(read, QDBus::Block, 300);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return std::nullopt;
+    // A variant in a variant.
+    QVariant value = reply.arguments().first();
+    while (value.canConvert<QDBusVariant>())
+        value = value.value<QDBusVariant>().variant();
+    bool ok = false;
+    const unsigned scheme = value.toUInt(&ok);
+    return ok ? std::optional<unsigned>(scheme) : std::nullopt;
+}
+
+std::optional<std::string> GtkThemeSetting() {
+    const QString gsettings = QStandardPaths::findExecutable(QStringLiteral("gsettings"));
+    if (gsettings.isEmpty())
+        return std::nullopt;
+    QProcess process;
+    process.start(gsettings, {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.interface"),
+                              QStringLiteral("gtk-theme")});
+    if (!process.waitForFinished(500) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
+        process.kill();
+        process.waitForFinished(100);
+        return std::nullopt;
+    }
+    // 'Adwaita-dark', quoted.
+    QString name = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    if (name.size() >= 2 && name.startsWith(QLatin1Char('\'')) && name.endsWith(QLatin1Char('\'')))
+        name = name.mid(1, name.size() - 2);
+    return name.toStdString();
+}
+
+}  // namespace
+
+ColorScheme ChooseColorScheme(const SchemeHints& hints) {
+    if (hints.portal == 1u)
+        return ColorScheme::kDark;
+    if (hints.portal == 2u)
+        return ColorScheme::kLight;
+    if (hints.gtkThemeVariable.has_value() && !hints.gtkThemeVariable->empty())
+        return Lower(*hints.gtkThemeVariable).find(":dark") != std::string::npos
+                   ? ColorScheme::kDark
+                   : ColorScheme::kLight;
+    if (hints.gtkThemeSetting.has_value() && EndsWith(Lower(*hints.gtkThemeSetting), "-dark"))
+        return ColorScheme::kDark;
+    return ColorScheme::kLight;
+}
+
+SchemeHints DesktopSchemeHints() {
+    SchemeHints hints;
+    hints.portal = PortalColorScheme();
+    if (hints.portal == 1u || hints.portal == 2u)
+        return hints;
+    if (const char* theme = std::getenv("GTK_THEME"); theme != nullptr && theme[0] != '\0') {
+        hints.gtkThemeVariable = theme;
+        return hints;
+    }
+    hints.gtkThemeSetting = GtkThemeSetting();
+    return hints;
+}
+
+QPalette KitPalette(ColorScheme scheme) {
+    const bool dark = scheme == ColorScheme::kDark;
+    const KitColors& colors = dark ? kDarkColors : kLightColors;
+    const QColor panel = Q(colors.panel);
+    const QColor text = Q(colors.text);
+    const QColor dimmed = dark ? QColor(136, 136, 136) : QColor(128, 128, 128);
+    const QColor base = dark ? QColor(32, 32, 32) : QColor(Qt::white);
+    const QColor button = dark ? QColor(72, 72, 72) : QColor(232, 232, 232);
     QPalette palette;
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         const bool disabled = group == QPalette::Disabled;
         palette.setColor(group, QPalette::Window, panel);
         palette.setColor(group, QPalette::WindowText, disabled ? dimmed : text);
-        palette.setColor(group, QPalette::Base, disabled ? panel : QColor(Qt::white));
-        palette.setColor(group, QPalette::AlternateBase, QColor(232, 232, 232));
+        palette.setColor(group, QPalette::Base, disabled ? panel : base);
+        palette.setColor(group, QPalette::AlternateBase,
+                         dark ? QColor(44, 44, 44) : QColor(232, 232, 232));
         palette.setColor(group, QPalette::Text, disabled ? dimmed : text);
         palette.setColor(group, QPalette::PlaceholderText, dimmed);
-        palette.setColor(group, QPalette::Button, QColor(232, 232, 232));
+        palette.setColor(group, QPalette::Button, button);
         palette.setColor(group, QPalette::ButtonText, disabled ? dimmed : text);
         palette.setColor(group, QPalette::BrightText, Qt::white);
-        palette.setColor(group, QPalette::Light, Qt::white);
-        palette.setColor(group, QPalette::Midlight, QColor(232, 232, 232));
-        palette.setColor(group, QPalette::Mid, QColor(184, 184, 184));
-        palette.setColor(group, QPalette::Dark, QColor(152, 152, 152));
-        palette.setColor(group, QPalette::Shadow, QColor(96, 96, 96));
+        palette.setColor(group, QPalette::Light, dark ? QColor(96, 96, 96) : QColor(Qt::white));
+        palette.setColor(group, QPalette::Midlight,
+                         dark ? QColor(80, 80, 80) : QColor(232, 232, 232));
+        palette.setColor(group, QPalette::Mid, dark ? QColor(44, 44, 44) : QColor(184, 184, 184));
+        palette.setColor(group, QPalette::Dark, dark ? QColor(32, 32, 32) : QColor(152, 152, 152));
+        palette.setColor(group, QPalette::Shadow, dark ? QColor(16, 16, 16) : QColor(96, 96, 96));
         // Selections as the menu bar shows them.
-        palette.setColor(group, QPalette::Highlight, QColor(152, 152, 152));
+        palette.setColor(group, QPalette::Highlight, Q(colors.selection));
         palette.setColor(group, QPalette::HighlightedText, Qt::white);
-        palette.setColor(group, QPalette::ToolTipBase, QColor(255, 255, 208));
+        palette.setColor(group, QPalette::ToolTipBase,
+                         dark ? QColor(64, 64, 48) : QColor(255, 255, 208));
         palette.setColor(group, QPalette::ToolTipText, text);
-        palette.setColor(group, QPalette::Link, QColor(0, 0, 229));
-        palette.setColor(group, QPalette::LinkVisited, QColor(85, 26, 139));
+        palette.setColor(group, QPalette::Link, dark ? QColor(120, 170, 255) : QColor(0, 0, 229));
+        palette.setColor(group, QPalette::LinkVisited,
+                         dark ? QColor(190, 140, 240) : QColor(85, 26, 139));
     }
     return palette;
 }
 
 void ApplyKitLook(QApplication* app) {
+    const ColorScheme scheme = ChooseColorScheme(DesktopSchemeHints());
+    UsePanelColors(scheme == ColorScheme::kDark ? kDarkColors : kLightColors);
     // A style that draws with the palette it is given, on every desktop.
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         app->setStyle(fusion);
-    QApplication::setPalette(KitPalette());
+    QApplication::setPalette(KitPalette(scheme));
 }
 
 }  // namespace kvarnel_private
