@@ -8,6 +8,7 @@
 #
 # Usage: scripts/figures.sh BUILD_DIR [--update]
 # FIGURES_DISPLAY=N runs the X server on :N (by default Xvfb takes a free number).
+# FIGURES_ONLY="NAME ..." takes only those figures, and only prints them.
 #
 # Each figure is one function, figure_NAME, that ends in one call of `row`; FIGURES lists
 # them in the table's order. A new figure is a new function and its name in FIGURES.
@@ -23,6 +24,10 @@ load_at_start=$(cut -d' ' -f1 /proc/loadavg)
 
 FIGURES=(read read_floor write fit fit_coverage raster present present_changed frame frame_zoomed thumbnail
   startup cpu_start cpu_maximised wakeups idle memory)
+if [ -n "${FIGURES_ONLY:-}" ]; then
+  read -ra FIGURES <<<"$FIGURES_ONLY"
+  update=
+fi
 
 # ---- helpers ---------------------------------------------------------------------------
 
@@ -42,22 +47,30 @@ median_ms() {
 # fmt VALUE DIGITS
 fmt() { awk -v v="$1" -v d="$2" 'BEGIN { printf "%.*f", d, v }'; }
 
-# bench PROGRAM NAME: sets ms to the median of the benchmark's five repetitions, in
-# milliseconds; it runs alone.
+# bench PROGRAM NAME...: sets ms to the median CPU time of the first named benchmark, and
+# ms_of to those of all, in milliseconds (a busy machine changes CPU time less than wall
+# time). They run in one program, nine repetitions each interleaved at random, so that two
+# of them are compared side by side.
 bench() {
-  local program=$1 name=$2 csv args=()
+  local program=$1 csv args=() filter= name
+  shift
+  for name in "$@"; do filter+="${filter:+|}${name%/real_time}"; done
   csv=$(mktemp)
   [ "$program" = bench_geometry ] && args=("$sample")
-  QT_QPA_PLATFORM=offscreen "$build/bench/$program" --benchmark_filter="^${name%/real_time}" \
-    --benchmark_repetitions=5 --benchmark_min_time=0.1 --benchmark_report_aggregates_only=true \
-    --benchmark_format=csv "${args[@]}" >"$csv" 2>/dev/null || true
-  ms=$(awk -F, -v want="\"${name}_median\"" '
-    $1 == want {
-      scale = $5 == "ns" ? 1e-6 : $5 == "us" ? 1e-3 : $5 == "ms" ? 1 : 1000
-      print $3 * scale; found = 1; exit
-    }
-    END { if (!found) exit 1 }' "$csv") || { echo "figures.sh: no benchmark $name in $program" >&2; exit 1; }
+  QT_QPA_PLATFORM=offscreen "$build/bench/$program" --benchmark_filter="^($filter)" \
+    --benchmark_repetitions=9 --benchmark_min_time=0.05 --benchmark_enable_random_interleaving=true \
+    --benchmark_report_aggregates_only=true --benchmark_format=csv "${args[@]}" >"$csv" 2>/dev/null || true
+  ms_of=()
+  for name in "$@"; do
+    ms_of+=("$(awk -F, -v want="\"${name}_median\"" '
+      $1 == want {
+        scale = $5 == "ns" ? 1e-6 : $5 == "us" ? 1e-3 : $5 == "ms" ? 1 : 1000
+        print $4 * scale; found = 1; exit
+      }
+      END { if (!found) exit 1 }' "$csv")") || { echo "figures.sh: no benchmark $name in $program" >&2; exit 1; }
+  done
   rm -f "$csv"
+  ms=${ms_of[0]}
 }
 
 # ---- the X server, and the program on it --------------------------------------------------
@@ -169,11 +182,10 @@ figure_read() {
 
 figure_read_floor() {
   local ours ratio
-  bench bench_geometry "ReadFile/ReadModel/torusknot.asc"
-  ours=$ms
-  bench bench_geometry "ReadFile/floor/torusknot.asc"
-  ratio=$(awk -v a="$ours" -v b="$ms" 'BEGIN { print a / b }')
-  row "Reading torusknot.asc, against a one-pass floor (strstr and from_chars) in the same run" \
+  bench bench_geometry "ReadFile/ReadModel/torusknot.asc" "ReadFile/floor/torusknot.asc"
+  ours=${ms_of[0]}
+  ratio=$(awk -v a="$ours" -v b="${ms_of[1]}" 'BEGIN { print a / b }')
+  row "Reading torusknot.asc, against a one-pass floor (strstr and from_chars) run side by side" \
     "$(fmt "$ours" 2) ms, $(fmt "$ratio" 2) times the floor" "none set: the floor checks nothing" "—"
 }
 
@@ -246,18 +258,22 @@ figure_frame_zoomed() {
 }
 
 figure_thumbnail() {
-  local out times=() t0 t1 median
+  local out cpu=() wall=() t0 t1 used median_cpu median_wall
   out=$(mktemp --suffix=.png)
+  TIMEFORMAT='%3U %3S'
   for _ in 1 2 3 4 5 6; do
     t0=$(date +%s%N)
-    "$build/tools/kvarnel-convert" --thumbnail 256 "$sample" "$out"
+    used=$({ time "$build/tools/kvarnel-convert" --thumbnail 256 "$sample" "$out" 2>/dev/null; } 2>&1)
     t1=$(date +%s%N)
-    times+=($(((t1 - t0) / 1000)))
+    wall+=($(((t1 - t0) / 1000)))
+    cpu+=($(awk -v u="${used% *}" -v s="${used#* }" 'BEGIN { printf "%d", (u + s) * 1e6 }'))
   done
   rm -f "$out"
-  median=$(median_ms "${times[@]}")
+  median_cpu=$(median_ms "${cpu[@]}")
+  median_wall=$(median_ms "${wall[@]}")
   row "\`kvarnel-convert --thumbnail 256\` of torusknot.asc, whole process, median of 5 after one" \
-    "$(fmt "$median" 1) ms" "under 20 ms" "$(met "$median" 20)"
+    "$(fmt "$median_cpu" 1) ms CPU ($(fmt "$median_wall" 1) ms wall)" "under 20 ms" \
+    "$(met "$median_cpu" 20)"
 }
 
 # From the start to the first window mapped on the root (openbox's frame around ours),
