@@ -74,7 +74,9 @@ std::vector<std::string> OpenFilters() {
     std::string all = patterns("asc");
     std::vector<std::string> filters = {"", "3D Studio ASCII files (" + all + ")"};
     for (const MeshFormatInfo& info : MeshFormats()) {
-        all += " " + patterns(info.extensions);
+        // Two appends: g++ 12 at -O3 takes " " + a temporary for an overlapping copy.
+        all += ' ';
+        all += patterns(info.extensions);
         filters.push_back(std::string(info.name) + " files (" + patterns(info.extensions) + ")");
     }
     filters[0] = "3D models (" + all + ")";
