@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes torusknot.asc: a (2,3) torus knot tube in the 3D Studio ASCII layout.
 
 Usage: make-torusknot.py [OUTPUT]   (default: torusknot.asc beside this script)

@@ -44,9 +44,8 @@ def value_of(accessible):
     return (value.currentValue, value.minimumValue, value.maximumValue)
 
 
-def walk(accessible, depth=0, found=None):
-    """Prints the tree below accessible; returns its objects by (role, name)."""
-    found = {} if found is None else found
+def walk(accessible, lines, found, depth=0):
+    """The tree below accessible as lines, and its objects by (role, name)."""
     role, name = accessible.getRoleName(), accessible.name
     line = f"{'  ' * depth}{role} {name!r}"
     value = value_of(accessible)
@@ -54,11 +53,26 @@ def walk(accessible, depth=0, found=None):
         line += " value=%g min=%g max=%g" % value
     if accessible.description:
         line += f" description={accessible.description!r}"
-    print(line)
+    lines.append(line)
     found.setdefault((role, name), accessible)
     for i in range(accessible.childCount):
-        walk(accessible.getChildAtIndex(i), depth + 1, found)
-    return found
+        walk(accessible.getChildAtIndex(i), lines, found, depth + 1)
+
+
+def read_tree(frame):
+    """The frame's objects by (role, name), read again until every control is there or
+    the deadline has passed; the tree last read is printed."""
+    wanted = [("canvas", "3D view")] + [(role, name) for role, name, *_ in CONTROLS]
+    while True:
+        lines, found = [], {}
+        try:
+            walk(frame, lines, found)
+        except GLib.GError as error:  # an object that went away while being read
+            lines.append(f"(reading stopped: {error})")
+        if all(key in found for key in wanted) or time.monotonic() > DEADLINE:
+            print("\n".join(lines))
+            return found
+        time.sleep(0.05)
 
 
 def find_window():
@@ -84,7 +98,7 @@ frame = find_window()
 if frame is None:
     print(f"FAIL: no window of process {PID} on the accessibility bus within 30 s")
     sys.exit(1)
-found = walk(frame)
+found = read_tree(frame)
 check("window", frame.name, "Kvarnel")
 check("3D view", ("canvas", "3D view") in found, True)
 for role, name, value, minimum, maximum, description in CONTROLS:

@@ -47,9 +47,9 @@ trap cleanup EXIT
 mkfifo "$scratch/display"
 Xvfb ${KVARNEL_TEST_DISPLAY:+":$KVARNEL_TEST_DISPLAY"} -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
 pids+=($!)
-if ! read -r -t 10 display <"$scratch/display"; then
+if ! read -r -t 30 display <"$scratch/display"; then
   cat "$scratch/xvfb.log"
-  echo "FAIL: Xvfb gave no display within 10 s"
+  echo "FAIL: Xvfb gave no display within 30 s"
   exit 1
 fi
 export DISPLAY=:$display
@@ -57,7 +57,7 @@ export DISPLAY=:$display
 # The accessibility bus; its registry starts when the program first registers.
 "$launcher" --launch-immediately >"$scratch/bus.log" 2>&1 &
 pids+=($!)
-gdbus wait --session --timeout 10 org.a11y.Bus || { cat "$scratch/bus.log"; echo "FAIL: no accessibility bus"; exit 1; }
+gdbus wait --session --timeout 30 org.a11y.Bus || { cat "$scratch/bus.log"; echo "FAIL: no accessibility bus"; exit 1; }
 
 # Qt's bridge on, as when a screen reader runs.
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb "$program" >"$scratch/kvarnel.log" 2>&1 &
