@@ -22,8 +22,8 @@ span=15  # seconds of each whole-program CPU figure
 hz=$(getconf CLK_TCK)
 load_at_start=$(cut -d' ' -f1 /proc/loadavg)
 
-FIGURES=(read read_floor write fit fit_coverage raster present present_changed frame frame_zoomed thumbnail
-  startup cpu_start cpu_maximised wakeups idle memory)
+FIGURES=(read read_floor write fit fit_coverage import raster present present_changed frame frame_zoomed
+  thumbnail startup cpu_start cpu_maximised wakeups idle memory)
 if [ -n "${FIGURES_ONLY:-}" ]; then
   read -ra FIGURES <<<"$FIGURES_ONLY"
   update=
@@ -230,6 +230,17 @@ figure_fit_coverage() {
   row "Its points: the farthest / the mean vertex from a kept one, of the box's diagonal; the same for 400 pieces the simplifier cannot join" \
     "$(fmt "$knot_max" 2)% / $(fmt "$knot_mean" 2)%; $(fmt "$pieces_max" 2)% / $(fmt "$pieces_mean" 2)%" "2.5% / 0.8%" \
     "$( [ "$(met "$worst_max" 2.5)" = yes ] && [ "$(met "$worst_mean" 0.8)" = yes ] && echo yes || echo no)"
+}
+
+# Converting the three large meshes against assimp's own export, in turn (bench/).
+figure_import() {
+  local lines worst
+  lines=$("$(dirname "$0")/../bench/convert-vs-assimp.sh" "$build" 11) ||
+    { echo "figures.sh: convert-vs-assimp.sh failed" >&2; exit 1; }
+  ratio_of() { awk -v m="$1" '$1 == m { printf "%.2f", $2 }' <<<"$lines"; }
+  worst=$(awk '{ if ($2 > w) w = $2 } END { print w }' <<<"$lines")
+  row "Converting a mesh, whole process, against \`assimp export IN OUT.stl -fstlb\` in turn: a 62,000- and a 50,000-vertex OBJ, a 36,000-vertex binary PLY (median of 10 pairs)" \
+    "$(ratio_of knot62k.obj) / $(ratio_of knot50k.obj) / $(ratio_of knot36k.ply) times assimp's" "at most 1.0 each" "$(met "$worst" 1)"
 }
 
 figure_raster() {
