@@ -14,6 +14,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
 
 #include "platform/interface/ControlDefs.h"
 
@@ -36,7 +40,40 @@ QColor Q(rgb_color c) {
     return QColor(c.red, c.green, c.blue);
 }
 
+bool IsSocket(const std::string& path) {
+    struct stat info;
+    return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
+}
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (size_t end; (end = text.find(separator, start)) != std::string::npos; start = end + 1)
+        parts.push_back(text.substr(start, end - start));
+    parts.push_back(text.substr(start));
+    return parts;
+}
+
+// A D-Bus address value with its %XX escapes undone.
+std::string Unescaped(const std::string& value) {
+    std::string out;
+    for (size_t i = 0; i < value.size(); ++i) {
+        if (value[i] == '%' && i + 2 < value.size() &&
+            std::isxdigit(static_cast<unsigned char>(value[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(value[i + 2]))) {
+            out += static_cast<char>(std::stoi(value.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+            continue;
+        }
+        out += value[i];
+    }
+    return out;
+}
+
 std::optional<unsigned> PortalColorScheme() {
+    if (!SessionBusMayAnswer(std::getenv("DBUS_SESSION_BUS_ADDRESS"),
+                             std::getenv("XDG_RUNTIME_DIR")))
+        return std::nullopt;
     const QString service = QStringLiteral("org.freedesktop.portal.Desktop");
     QDBusConnection bus = QDBusConnection::sessionBus();
     // Only a portal that runs already: starting one could take seconds.
@@ -93,6 +130,30 @@ ColorScheme ChooseColorScheme(const SchemeHints& hints) {
     if (hints.gtkThemeSetting.has_value() && EndsWith(Lower(*hints.gtkThemeSetting), "-dark"))
         return ColorScheme::kDark;
     return ColorScheme::kLight;
+}
+
+bool SessionBusMayAnswer(const char* address, const char* runtimeDir) {
+    if (address == nullptr || address[0] == '\0')
+        return runtimeDir != nullptr && runtimeDir[0] != '\0' &&
+               IsSocket(std::string(runtimeDir) + "/bus");
+    // Ways to the bus are separated by ';', a way's key=value pairs by ','.
+    for (const std::string& way : Split(address, ';')) {
+        if (way.empty())
+            continue;
+        if (way.rfind("unix:", 0) != 0)
+            return true;  // abstract sockets, tcp, launchers: only trying tells
+        bool hasPath = false;
+        for (const std::string& pair : Split(way.substr(5), ',')) {
+            if (pair.rfind("path=", 0) != 0)
+                continue;
+            hasPath = true;
+            if (IsSocket(Unescaped(pair.substr(5))))
+                return true;
+        }
+        if (!hasPath)
+            return true;
+    }
+    return false;
 }
 
 SchemeHints DesktopSchemeHints() {

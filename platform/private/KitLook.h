@@ -28,6 +28,13 @@ struct SchemeHints {
 // gtk-theme setting that ends in "-dark"; light otherwise.
 ColorScheme ChooseColorScheme(const SchemeHints& hints);
 
+// Whether a session bus may answer at ADDRESS (DBUS_SESSION_BUS_ADDRESS, null
+// when unset) with RUNTIMEDIR (XDG_RUNTIME_DIR): false only when every way there
+// is a socket path that does not exist, or no address is set and no
+// RUNTIMEDIR/bus exists. Connecting then would only start Qt's bus thread, or
+// have libdbus launch a bus of its own.
+bool SessionBusMayAnswer(const char* address, const char* runtimeDir);
+
 // Asks the running desktop: the portal over the session bus (only when one
 // runs, with a short wait), GTK_THEME and gsettings.
 SchemeHints DesktopSchemeHints();

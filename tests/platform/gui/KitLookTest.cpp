@@ -5,8 +5,14 @@
 #include <QColor>
 #include <QImage>
 #include <QWidget>
+#include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include "platform/app/Application.h"
 #include "platform/app/Window.h"
@@ -50,6 +56,54 @@ TEST(KitLook, TheDesktopsPreferenceChoosesLightOrDark) {
     for (const auto& c : cases) {
         EXPECT_EQ(ChooseColorScheme(c.hints), c.expected) << c.name;
     }
+}
+
+// Asking a bus that cannot be there would start Qt's bus thread, or have
+// libdbus launch a bus, for nothing.
+TEST(KitLook, TheBusIsAskedOnlyWhereOneMayAnswer) {
+    char folder[] = "/tmp/kvarnel-bus-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string dir = folder;
+    const std::string socketPath = dir + "/bus";
+    const int listening = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listening, 0);
+    sockaddr_un where{};
+    where.sun_family = AF_UNIX;
+    std::snprintf(where.sun_path, sizeof where.sun_path, "%s", socketPath.c_str());
+    ASSERT_EQ(bind(listening, reinterpret_cast<sockaddr*>(&where), sizeof where), 0);
+    const std::string plainFile = dir + "/file";
+    std::fclose(std::fopen(plainFile.c_str(), "w"));
+    const std::string live = "unix:path=" + socketPath;
+    const std::string gone = "unix:path=" + dir + "/gone";
+    // The folder's name has no character that needs escaping: escape one anyway.
+    const std::string escaped = "unix:path=%2F" + socketPath.substr(1) + ",guid=0123";
+    const struct {
+        const char* name;
+        std::optional<std::string> address;
+        std::optional<std::string> runtimeDir;
+        bool expected;
+    } cases[] = {
+        {"a socket that is there", live, std::nullopt, true},
+        {"a socket that is gone", gone, dir, false},
+        {"a path that is a plain file", "unix:path=" + plainFile, std::nullopt, false},
+        {"an escaped path and a guid", escaped, std::nullopt, true},
+        {"the second way is there", gone + ";" + live, std::nullopt, true},
+        {"an abstract socket: only trying tells", "unix:abstract=/tmp/dbus-x", std::nullopt, true},
+        {"tcp: only trying tells", "tcp:host=localhost,port=1", std::nullopt, true},
+        {"no address, the runtime folder's bus", std::nullopt, dir, true},
+        {"empty address, the runtime folder's bus", "", dir, true},
+        {"no address, no runtime folder", std::nullopt, std::nullopt, false},
+        {"no address, a runtime folder without a bus", std::nullopt, dir + "/gone", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(
+            kvarnel_private::SessionBusMayAnswer(c.address ? c.address->c_str() : nullptr,
+                                                 c.runtimeDir ? c.runtimeDir->c_str() : nullptr),
+            c.expected)
+            << c.name;
+    }
+    close(listening);
+    std::filesystem::remove_all(dir);
 }
 
 double Brightness(QRgb pixel) {
