@@ -261,13 +261,13 @@ void Appwindow::OpenPanel(bool load) {
     panel = new BFilePanel(load ? B_OPEN_PANEL : B_SAVE_PANEL, new BMessenger(this), nullptr, 0,
                            false, new BMessage(load ? FILE_OPEN : FILE_SAVE), nullptr, false, true);
     // Without a home directory the path is empty; the panel then keeps its own start.
-    const char* path = dirPath->Path();
-    panel->SetPanelDirectory(path);
+    panel->SetPanelDirectory(dirPath->Path());
     if (load)
         panel->SetNameFilters(OpenFilters());
     else if (!modelRef.IsEmpty())
         panel->SetSaveText(SaveNameFor(modelRef.Name()).c_str());
-    printf(load ? "Pathname(load):  %s\n" : "Pathname(save):  %s\n", path ? path : "");
+    // Where the panel opens: dirPath, or the nearest folder left when that one is gone.
+    printf(load ? "Pathname(load):  %s\n" : "Pathname(save):  %s\n", panel->PanelDirectory());
     fflush(stdout);
     panel->Show();
 }

@@ -4,11 +4,12 @@
 #include <QCoreApplication>
 #include <QDropEvent>
 #include <QEventLoop>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QUrl>
 #include <QWidget>
-
-#include "platform/private/PanelDialog.h"
 
 namespace kvarnel_testing {
 
@@ -107,20 +108,17 @@ bool DragOnto(BWindow* window, const std::vector<std::string>& uris, const std::
     return accepted;
 }
 
-std::vector<std::string> ListedNames(const BFilePanel& panel) {
-    std::vector<std::string> names;
-    if (panel.Dialog() != nullptr) {
-        for (const QString& name : panel.Dialog()->ListedNames())
-            names.push_back(name.toStdString());
-    }
-    return names;
-}
-
-bool ChooseListed(BFilePanel& panel, const std::string& name) {
-    kvarnel_private::PanelDialog* dialog = panel.Dialog();
-    if (dialog == nullptr || !dialog->Select(name))
+bool TypeIntoPanel(BFilePanel& panel, const std::string& text) {
+    QFileDialog* dialog = panel.Dialog();
+    QLineEdit* field = dialog != nullptr ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+    if (field == nullptr)
         return false;
-    dialog->accept();
+    field->setFocus();
+    field->setText(QString::fromStdString(text));
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(field, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(field, &release);
     return true;
 }
 

@@ -82,12 +82,10 @@ private:
 bool DragOnto(BWindow* window, const std::vector<std::string>& uris, const std::string& text = {},
               bool drop = true);
 
-// The real dialog of a panel shown with no answer queued: what it lists
-// (folders first, each with a "/"; bytes that are not UTF-8 as U+FFFD), and
-// choosing the listed entry with this name, byte for byte, as a click on it and
-// on Open or Save would. False when the panel has no dialog or lists no such name.
-std::vector<std::string> ListedNames(const BFilePanel& panel);
-bool ChooseListed(BFilePanel& panel, const std::string& name);
+// The real dialog of a panel shown with no answer queued, Qt's own in tests:
+// types text into its file name field and presses Enter, as a person would.
+// False when the panel has no dialog.
+bool TypeIntoPanel(BFilePanel& panel, const std::string& text);
 
 // Delivers everything posted so far, and what that posts in turn, on the
 // calling (main) thread. Never sleeps.

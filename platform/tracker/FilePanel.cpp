@@ -1,11 +1,20 @@
 #include "platform/tracker/FilePanel.h"
 
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QStandardPaths>
 #include <QStringList>
+#include <QUrl>
 
 #include "platform/app/AppDefs.h"
 #include "platform/app/Application.h"
 #include "platform/private/AlertUp.h"
-#include "platform/private/PanelDialog.h"
 #include "platform/private/QtBridge.h"
 #include "platform/private/ShowHook.h"
 #include "platform/storage/Entry.h"
@@ -13,6 +22,53 @@
 #include "platform/support/Message.h"
 
 using namespace kvarnel_private;
+
+namespace {
+
+bool IsListableFolder(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           access(path.c_str(), R_OK | X_OK) == 0;
+}
+
+// Where a panel asked to start in path opens: there, else the nearest parent
+// it can list (a save into a folder since removed leaves that folder as the
+// next start), else home, which serves better than "/".
+std::string StartFolder(const std::string& path) {
+    std::string folder = AbsolutePath(path.c_str());
+    while (!folder.empty() && folder != "/") {
+        if (IsListableFolder(folder))
+            return folder;
+        folder = ParentText(folder);
+    }
+    const char* home = getenv("HOME");
+    if (home != nullptr && *home != '\0' && IsListableFolder(home))
+        return AbsolutePath(home);
+    return "/";
+}
+
+// The file system's bytes of a path the dialog gives back, without "." or "..".
+std::string Bytes(const QString& path) {
+    return QFile::encodeName(QDir::cleanPath(path)).toStdString();
+}
+
+// The user's usual folders in the sidebar of Qt's own dialog, after the ones
+// Qt kept from earlier runs; the desktop's dialogs have places of their own.
+void AddPlaces(QFileDialog* dialog) {
+    QList<QUrl> places = dialog->sidebarUrls();
+    const QStandardPaths::StandardLocation kinds[] = {
+        QStandardPaths::HomeLocation, QStandardPaths::DesktopLocation,
+        QStandardPaths::DocumentsLocation, QStandardPaths::DownloadLocation};
+    for (QStandardPaths::StandardLocation kind : kinds) {
+        const QString folder = QStandardPaths::writableLocation(kind);
+        const QUrl place = QUrl::fromLocalFile(folder);
+        if (!folder.isEmpty() && QDir(folder).exists() && !places.contains(place))
+            places << place;
+    }
+    dialog->setSidebarUrls(places);
+}
+
+}  // namespace
 
 BFilePanel::BFilePanel(file_panel_mode mode, BMessenger* target, const entry_ref* directory, uint32,
                        bool allowMultipleSelection, BMessage* message, BRefFilter*, bool,
@@ -28,7 +84,7 @@ BFilePanel::BFilePanel(file_panel_mode mode, BMessenger* target, const entry_ref
     } else if (be_app != nullptr) {
         fTarget = BMessenger(be_app);
     }
-    fDirectory = directory && !directory->IsEmpty() ? directory->Path() : AbsolutePath(".");
+    fDirectory = StartFolder(directory && !directory->IsEmpty() ? directory->Path() : ".");
 }
 
 BFilePanel::~BFilePanel() {
@@ -48,6 +104,8 @@ void BFilePanel::Show() {
         return;
     }
     fShowing = true;
+    // The folder may have gone since the panel was told where to start.
+    fDirectory = StartFolder(fDirectory);
     if (ShowHook* hook = CurrentShowHook()) {
         hook->PanelShown(*this);
         // Answered at once: no dialog (and none of its file-system threads) needed.
@@ -59,14 +117,16 @@ void BFilePanel::Show() {
 
 void BFilePanel::ShowDialog() {
     MakeDialog();
-    fDialog->SetDirectory(fDirectory);
+    fDialog->setDirectory(QFile::decodeName(fDirectory.c_str()));
     if (fMode == B_OPEN_PANEL) {
         QStringList filters;
         for (const std::string& f : fNameFilters)
             filters << QString::fromStdString(f);
-        fDialog->SetNameFilters(filters);
-    } else {
-        fDialog->SetName(fSaveText);
+        fDialog->setNameFilters(filters);
+        if (!filters.isEmpty())
+            fDialog->selectNameFilter(filters.front());
+    } else if (!fSaveText.empty()) {
+        fDialog->selectFile(QFile::decodeName(fSaveText.c_str()));
     }
     fDialog->show();
 }
@@ -76,15 +136,32 @@ void BFilePanel::MakeDialog() {
         return;
     // Over the window it serves, which the window manager then keeps it above;
     // gone with that window.
-    fDialog = new PanelDialog(DialogParent(),
-                              fMode == B_OPEN_PANEL ? PanelDialog::kOpen : PanelDialog::kSave,
-                              fMode == B_OPEN_PANEL ? "Open" : "Save", fMultiple);
+    fDialog = new QFileDialog(DialogParent(), fMode == B_OPEN_PANEL ? "Open" : "Save");
+    fDialog->setModal(false);
+    if (fMode == B_OPEN_PANEL) {
+        fDialog->setAcceptMode(QFileDialog::AcceptOpen);
+        fDialog->setFileMode(fMultiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    } else {
+        // Qt's own dialog and the desktop's ask before an existing file is replaced.
+        fDialog->setAcceptMode(QFileDialog::AcceptSave);
+        fDialog->setFileMode(QFileDialog::AnyFile);
+    }
+    // Tests answer Qt's own dialog, which a desktop's cannot be made to show
+    // offscreen anyway.
+    if (CurrentShowHook() != nullptr || QGuiApplication::platformName() == "offscreen")
+        fDialog->setOption(QFileDialog::DontUseNativeDialog);
+    else
+        AddPlaces(fDialog);
     QObject::connect(fDialog, &QObject::destroyed, [this] { fDialog = nullptr; });
     QObject::connect(fDialog, &QDialog::finished, fDialog, [this](int result) {
         if (!fShowing)
             return;
-        const std::vector<std::string> chosen = fDialog->ChosenPaths();
-        if (result != QDialog::Accepted || chosen.empty()) {
+        std::vector<std::string> chosen;
+        if (result == QDialog::Accepted) {
+            for (const QString& path : fDialog->selectedFiles())
+                chosen.push_back(Bytes(path));
+        }
+        if (chosen.empty()) {
             Hide();
             return;
         }
@@ -97,7 +174,7 @@ void BFilePanel::MakeDialog() {
             ChooseName(ParentText(chosen.front()).c_str(), LeafText(chosen.front()).c_str());
         }
         // The dialog hid itself; a panel that stays open after a choice shows again.
-        if (fShowing)
+        if (fShowing && fDialog != nullptr)
             fDialog->show();
     });
 }
@@ -128,9 +205,9 @@ void BFilePanel::SetMessage(BMessage* message) {
 void BFilePanel::SetPanelDirectory(const char* path) {
     if (path == nullptr)
         return;
-    fDirectory = path;
+    fDirectory = StartFolder(path);
     if (fDialog != nullptr)
-        fDialog->SetDirectory(fDirectory);
+        fDialog->setDirectory(QFile::decodeName(fDirectory.c_str()));
 }
 
 void BFilePanel::SetNameFilters(std::vector<std::string> filters) {

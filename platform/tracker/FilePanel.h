@@ -1,4 +1,5 @@
-// The open and save panels: a file dialog that does not block its window.
+// The open and save panels: the desktop's file dialog, which does not block its
+// window.
 //
 // Replies go to the target as copies of the panel's message: an open panel adds
 // one entry_ref "refs" per chosen file, a save panel the entry_ref "directory"
@@ -14,9 +15,7 @@
 
 class BMessage;
 class BRefFilter;
-namespace kvarnel_private {
-class PanelDialog;
-}
+class QFileDialog;
 struct entry_ref;
 
 enum file_panel_mode : uint32 {
@@ -30,6 +29,8 @@ public:
     // then it sends to be_app, with B_REFS_RECEIVED or B_SAVE_REQUESTED). A null
     // directory starts in the current directory. Node flavours, the filter and
     // modal are accepted and ignored; the panel is never modal.
+    // A start directory that is gone (or cannot be listed) gives way to its
+    // nearest parent that can, or to the home directory rather than "/".
     BFilePanel(file_panel_mode mode = B_OPEN_PANEL, BMessenger* target = nullptr,
                const entry_ref* directory = nullptr, uint32 nodeFlavors = 0,
                bool allowMultipleSelection = true, BMessage* message = nullptr,
@@ -72,9 +73,11 @@ public:
     void Cancel();
 
     // Platform use only: the dialog, made when the panel is first shown and not
-    // answered at once by the test hook; null before. It lists names that are
-    // not UTF-8 too, and hands them back byte for byte.
-    kvarnel_private::PanelDialog* Dialog() const { return fDialog; }
+    // answered at once by the test hook; null before. The desktop's own (GTK's,
+    // KDE's, the portal's) where the platform theme offers one; Qt's own while a
+    // test hook is installed or on the offscreen platform. Names that are not
+    // UTF-8 cannot be chosen in it.
+    QFileDialog* Dialog() const { return fDialog; }
 
 private:
     void MakeDialog();
@@ -91,5 +94,5 @@ private:
     std::vector<std::string> fNameFilters;
     std::string fSaveText;
     bool fShowing = false;
-    kvarnel_private::PanelDialog* fDialog = nullptr;
+    QFileDialog* fDialog = nullptr;
 };

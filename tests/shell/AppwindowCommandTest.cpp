@@ -527,6 +527,16 @@ TEST_F(ShellTest, FailedSaveSaysWhyAndKeepsWhatWasThere) {
     Save(dir + "/keep", "new.tumblor");
     EXPECT_EQ(responder.Alerts().size(), alerts + 1);
     EXPECT_EQ(ReadBytes(dir + "/keep/new.tumblor").substr(0, 4), "#N4\n");
+
+    // After a save into a folder that is not there, the next panel opens in
+    // the nearest one that is, and says so.
+    Save(dir + "/nowhere/deeper", "x.tumblor");
+    testing::internal::CaptureStdout();
+    responder.CancelPanel();
+    Post(MENU_LOAD);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(responder.Panels().back().directory, dir);
+    EXPECT_NE(printed.find("Pathname(load):  " + dir + "\n"), std::string::npos) << printed;
 }
 
 // A save panel's answer that names the model's own file, by its name, through a link or as

@@ -282,28 +282,49 @@ TEST_F(ShellTest, OpenPanelOffersModelsFirstAndSavePanelProposesAName) {
 
 namespace {
 
-// A name in Latin-1, as older systems and archives leave them: the open panel
-// lists it (showing U+FFFD for the byte it cannot show) and loads it.
-TEST_F(ShellTest, NameThatIsNotUtf8IsListedAndLoads) {
+// A name in Latin-1, as older systems and archives leave them, opens from the
+// command line (the desktop's dialogs cannot offer it), and the save panel's
+// proposal keeps its bytes.
+TEST_F(ShellTest, NameThatIsNotUtf8OpensFromTheCommandLine) {
     const std::string latin = Write("models/caf\xe9.asc", kTetra);
-    Write("models/plain.asc", kPoints);
-    *window->dirPath = BPath((dir + "/models").c_str());
-    Post(MENU_LOAD);  // nothing queued: the real dialog shows
-    ASSERT_NE(window->panel, nullptr);
-    EXPECT_EQ(kvarnel_testing::ListedNames(*window->panel),
-              (std::vector<std::string>{"caf\xef\xbf\xbd.asc", "plain.asc"}));
-    ASSERT_TRUE(kvarnel_testing::ChooseListed(*window->panel, "caf\xe9.asc"));
+    OpenAtStart(window, latin.c_str());
     ProcessEvents();
-    EXPECT_EQ(window->panel, nullptr);
     EXPECT_TRUE(responder.Alerts().empty());
     EXPECT_EQ(window->view->vertexCount, 4);
     EXPECT_EQ(window->view->faceCount, 4);
     EXPECT_GT(ViewPulseThreadID, 0);
     EXPECT_STREQ(window->dirPath->Path(), (dir + "/models").c_str());
-    // The save panel's proposal keeps the bytes too.
     responder.CancelPanel();
     Post(MENU_SAVE);
     EXPECT_EQ(responder.Panels().back().saveText, "caf\xe9.tumblor");
+}
+
+// The real open panel, as a person uses it: a path typed into the name field
+// and Enter, from home with "~" or in full; the panel is then gone.
+TEST_F(ShellTest, LoadPanelTakesATypedPath) {
+    const std::string mine = Write("home/mine.asc", kTetra);
+    const std::string elsewhere = Write("models/points.asc", kPoints);
+    struct Case {
+        std::string typed;
+        std::string folder;
+        int32 vertices;
+    } cases[] = {
+        {"~/mine.asc", home, 4},
+        {elsewhere, dir + "/models", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Post(MENU_LOAD);  // nothing queued: the real dialog shows
+        ASSERT_NE(window->panel, nullptr);
+        ASSERT_TRUE(kvarnel_testing::TypeIntoPanel(*window->panel, c.typed));
+        ProcessEvents();
+        EXPECT_EQ(window->panel, nullptr);
+        EXPECT_EQ(window->view->vertexCount, c.vertices);
+        EXPECT_STREQ(window->dirPath->Path(), c.folder.c_str());
+    }
+    // Only the model without faces said so.
+    ASSERT_EQ(responder.Alerts().size(), 1u);
+    EXPECT_EQ(responder.Alerts()[0].title, "Error");
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// File panels: replies, B_CANCEL, the start directory, the real dialog.
+// File panels: replies, B_CANCEL, the start directory, the real dialog (Qt's
+// own here, as on every offscreen platform).
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -6,8 +7,14 @@
 #include <sys/stat.h>
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QStringList>
+#include <QTimer>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,15 +22,14 @@
 #include "platform/app/Application.h"
 #include "platform/app/Window.h"
 #include "platform/interface/Alert.h"
-#include "platform/private/PanelDialog.h"
 #include "platform/storage/Entry.h"
 #include "platform/support/Message.h"
 #include "platform/testing/Responder.h"
 #include "platform/tracker/FilePanel.h"
 
-using kvarnel_private::PanelDialog;
 using kvarnel_testing::ProcessEvents;
 using kvarnel_testing::Responder;
+using kvarnel_testing::TypeIntoPanel;
 
 namespace {
 
@@ -48,6 +54,30 @@ Reply Read(const BMessage* message) {
     if (message->FindString("name", &name) == B_OK)
         r.name = name;
     return r;
+}
+
+// Answers the next message box a dialog shows inside its own loop, as a
+// person would, noting its text ("" when none came up).
+void AnswerNextMessageBox(QMessageBox::StandardButton button, std::string* text) {
+    text->clear();
+    QTimer::singleShot(0, [button, text] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr)
+            return;
+        *text = box->text().toStdString();
+        box->button(button)->click();
+    });
+}
+
+std::string FileNameField(QFileDialog* dialog) {
+    auto* field = dialog->findChild<QLineEdit*>("fileNameEdit");
+    return field != nullptr ? field->text().toStdString() : "(no field)";
+}
+
+void Touch(const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
 }
 
 class TargetWindow : public BWindow {
@@ -152,30 +182,29 @@ TEST_F(PanelTest, RealDialogIsNonBlockingAndReplies) {
     BFilePanel* open = Panel(B_OPEN_PANEL, kFileOpen);
     open->SetPanelDirectory(dir.c_str());
     open->Show();
-    PanelDialog* dialog = open->Dialog();
+    QFileDialog* dialog = open->Dialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_FALSE(dialog->isModal());
-    EXPECT_EQ(dialog->PanelMode(), PanelDialog::kOpen);
-    EXPECT_EQ(dialog->Directory(), dir);
-    EXPECT_TRUE(dialog->Select("model.asc"));
-    // Enter on an entry both activates it and presses Open: one choice.
-    dialog->accept();
-    dialog->accept();
+    EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
+    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+    EXPECT_EQ(dialog->directory().absolutePath().toStdString(), dir);
+    ASSERT_TRUE(TypeIntoPanel(*open, "model.asc"));
     ProcessEvents();
     EXPECT_FALSE(open->IsShowing());
 
     BFilePanel* save = Panel(B_SAVE_PANEL, kFileSave);
     save->SetPanelDirectory(dir.c_str());
     save->Show();
-    save->Dialog()->SetName("new\xe9.txt");  // not UTF-8: kept byte for byte
-    save->Dialog()->accept();
+    EXPECT_EQ(save->Dialog()->acceptMode(), QFileDialog::AcceptSave);
+    ASSERT_TRUE(TypeIntoPanel(*save, "new.txt"));
     BFilePanel* closed = Panel(B_SAVE_PANEL, kFileSave);
     closed->Show();
     closed->Dialog()->reject();
     ProcessEvents();
 
-    ExpectOpenedCancelledSaved("new\xe9.txt");
+    ExpectOpenedCancelledSaved("new.txt");
     delete open;
     delete save;
     delete closed;
@@ -255,19 +284,18 @@ TEST_F(PanelTest, RealDialogOffersTheFiltersAndProposesTheName) {
     open->SetNameFilters(filters);
     open->Show();
     ASSERT_NE(open->Dialog(), nullptr);
-    EXPECT_EQ(open->Dialog()->NameFilters(),
+    EXPECT_EQ(open->Dialog()->nameFilters(),
               (QStringList{"Models (*.asc *.ASC)", "All files (*)"}));
-    EXPECT_EQ(open->Dialog()->SelectedNameFilter(), "Models (*.asc *.ASC)");
+    EXPECT_EQ(open->Dialog()->selectedNameFilter(), "Models (*.asc *.ASC)");
 
     BFilePanel* save = Panel(B_SAVE_PANEL, kFileSave);
     save->SetPanelDirectory(dir.c_str());
     save->SetSaveText("model.tumblor");
     save->Show();
     ASSERT_NE(save->Dialog(), nullptr);
-    EXPECT_EQ(save->Dialog()->Name(), "model.tumblor");
-    EXPECT_TRUE(save->Dialog()->NameFilters().isEmpty());
-    // Accepting at once saves under the proposed name.
-    save->Dialog()->accept();
+    EXPECT_EQ(FileNameField(save->Dialog()), "model.tumblor");
+    // Enter at once saves under the proposed name.
+    ASSERT_TRUE(TypeIntoPanel(*save, FileNameField(save->Dialog())));
     ProcessEvents();
     ASSERT_GE(window->replies.size(), 1u);
     EXPECT_EQ(window->replies[0].what, kFileSave);
@@ -277,77 +305,124 @@ TEST_F(PanelTest, RealDialogOffersTheFiltersAndProposesTheName) {
     delete save;
 }
 
-// What the dialog lists: folders first, then the files the chosen filter lets
-// through, names that are not UTF-8 among them; hidden ones are not listed.
-TEST_F(PanelTest, RealDialogListsWhatTheFolderHolds) {
-    const std::string latin = dir + "/caf\xe9.asc";  // Latin-1, not UTF-8
-    const std::vector<std::string> made = {latin, dir + "/B.ASC", dir + "/notes.txt",
-                                           dir + "/.hidden.asc"};
-    for (const std::string& path : made) {
-        FILE* f = std::fopen(path.c_str(), "w");
-        ASSERT_NE(f, nullptr);
-        std::fclose(f);
-    }
-    ASSERT_EQ(mkdir((dir + "/sub").c_str(), 0755), 0);
+// What a person types into the open panel's name field, started in a folder
+// below the scratch folder, and what Enter then does.
+TEST_F(PanelTest, RealDialogTakesWhatIsTyped) {
+    const std::string sub = dir + "/sub";
+    const std::string home = dir + "/home";
+    ASSERT_EQ(mkdir(sub.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((sub + "/deeper").c_str(), 0755), 0);
+    Touch(sub + "/inner.asc");
+    Touch(sub + "/deeper/deep.asc");
+    Touch(home + "/mine.asc");
+    const char* oldHome = getenv("HOME");
+    const std::string savedHome = oldHome != nullptr ? oldHome : "";
+    setenv("HOME", home.c_str(), 1);
 
-    BFilePanel* open = Panel(B_OPEN_PANEL, kFileOpen);
-    open->SetPanelDirectory(dir.c_str());
-    open->SetNameFilters({"Models (*.asc *.ASC)", "All files (*)"});
-    open->Show();
-    PanelDialog* dialog = open->Dialog();
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(
-        dialog->ListedNames(),
-        (QStringList{"sub/", "B.ASC", QString::fromUtf8("caf\xef\xbf\xbd.asc"), "model.asc"}));
-    dialog->SelectNameFilter(1);
-    EXPECT_EQ(dialog->ListedNames(),
-              (QStringList{"sub/", "B.ASC", QString::fromUtf8("caf\xef\xbf\xbd.asc"), "model.asc",
-                           "notes.txt"}));
-
-    // Into a folder and back out; then the name that is not UTF-8, byte for byte.
-    dialog->SetName(std::string("sub"));
-    dialog->accept();
-    EXPECT_EQ(dialog->Directory(), dir + "/sub");
-    EXPECT_TRUE(dialog->ListedNames().isEmpty());
-    EXPECT_TRUE(dialog->isVisible());
-    dialog->SetDirectory(dir);
-    ASSERT_TRUE(dialog->Select("caf\xe9.asc"));
-    dialog->accept();
-    ProcessEvents();
-    ASSERT_GE(window->replies.size(), 1u);
-    EXPECT_EQ(window->replies[0].what, kFileOpen);
-    EXPECT_EQ(window->replies[0].refs, std::vector<std::string>{latin});
-    delete open;
-    for (const std::string& path : made)
-        std::remove(path.c_str());
-    rmdir((dir + "/sub").c_str());
-}
-
-TEST_F(PanelTest, RealDialogChoosesSeveralWhenAllowed) {
-    const std::string second = dir + "/second.asc";
-    FILE* f = std::fopen(second.c_str(), "w");
-    ASSERT_NE(f, nullptr);
-    std::fclose(f);
     struct Case {
-        bool multiple;
-        std::vector<std::string> refs;
-    } cases[] = {{true, {file, second}}, {false, {second}}};
+        const char* typed;
+        std::string loaded;  // "": nothing chosen, the panel stays open
+        std::string folder;  // where it then shows
+        bool notFound;       // it said so
+    } cases[] = {
+        {"inner.asc", sub + "/inner.asc", "", false},
+        {"deeper/deep.asc", sub + "/deeper/deep.asc", "", false},  // from the panel's folder
+        {"../model.asc", file, "", false},
+        {"~/mine.asc", home + "/mine.asc", "", false},
+        {"", file, "", false},  // replaced below by the full path
+        {"deeper", "", sub + "/deeper", false},
+        {"..", "", dir, false},
+        {"~", "", home, false},
+        {"missing.asc", "", sub, true},
+    };
+    cases[4].typed = file.c_str();
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.multiple);
+        SCOPED_TRACE(c.typed);
         window->replies.clear();
-        auto* panel = new BFilePanel(B_OPEN_PANEL, new BMessenger(window), nullptr, 0, c.multiple,
-                                     new BMessage(kFileOpen), nullptr, false, true);
-        panel->SetPanelDirectory(dir.c_str());
+        BFilePanel* panel = Panel(B_OPEN_PANEL, kFileOpen);
+        panel->SetPanelDirectory(sub.c_str());
         panel->Show();
-        ASSERT_NE(panel->Dialog(), nullptr);
-        ASSERT_TRUE(panel->Dialog()->Select("model.asc"));
-        ASSERT_TRUE(panel->Dialog()->Select("second.asc", true));
-        panel->Dialog()->accept();
+        std::string said;
+        AnswerNextMessageBox(QMessageBox::Ok, &said);
+        ASSERT_TRUE(TypeIntoPanel(*panel, c.typed));
         ProcessEvents();
-        ASSERT_GE(window->replies.size(), 1u);
-        EXPECT_EQ(window->replies[0].what, kFileOpen);
-        EXPECT_EQ(window->replies[0].refs, c.refs);
+        EXPECT_EQ(said.find("File not found") != std::string::npos, c.notFound) << said;
+        if (c.loaded.empty()) {
+            EXPECT_TRUE(window->replies.empty());
+            EXPECT_TRUE(panel->IsShowing());
+            EXPECT_EQ(panel->Dialog()->directory().absolutePath().toStdString(), c.folder);
+        } else {
+            ASSERT_EQ(window->replies.size(), 2u);
+            EXPECT_EQ(window->replies[0].refs, std::vector<std::string>{c.loaded});
+            EXPECT_EQ(window->replies[1].what, B_CANCEL);
+        }
         delete panel;
     }
-    std::remove(second.c_str());
+    setenv("HOME", savedHome.c_str(), 1);
+    std::filesystem::remove_all(sub);
+    std::filesystem::remove_all(home);
+}
+
+// Replacing a file takes a yes; the question's words stay as they were.
+TEST_F(PanelTest, RealDialogAsksBeforeReplacing) {
+    BFilePanel* save = Panel(B_SAVE_PANEL, kFileSave);
+    save->SetPanelDirectory(dir.c_str());
+    save->Show();
+    std::string said;
+    AnswerNextMessageBox(QMessageBox::No, &said);
+    ASSERT_TRUE(TypeIntoPanel(*save, "model.asc"));
+    ProcessEvents();
+    EXPECT_EQ(said, "model.asc already exists.\nDo you want to replace it?");
+    EXPECT_TRUE(window->replies.empty());
+    EXPECT_TRUE(save->IsShowing());
+
+    AnswerNextMessageBox(QMessageBox::Yes, &said);
+    ASSERT_TRUE(TypeIntoPanel(*save, "model.asc"));
+    ProcessEvents();
+    EXPECT_EQ(said, "model.asc already exists.\nDo you want to replace it?");
+    ASSERT_GE(window->replies.size(), 1u);
+    EXPECT_EQ(window->replies[0].what, kFileSave);
+    EXPECT_EQ(window->replies[0].directory, dir);
+    EXPECT_EQ(window->replies[0].name, "model.asc");
+    delete save;
+}
+
+// A start folder that is gone gives way to its nearest parent that is there,
+// and to home when only "/" is left; also when it goes after being set.
+TEST_F(PanelTest, StartFolderThatIsGoneGivesWay) {
+    const char* oldHome = getenv("HOME");
+    const std::string savedHome = oldHome != nullptr ? oldHome : "";
+    setenv("HOME", dir.c_str(), 1);
+    const std::string later = dir + "/later";
+    ASSERT_EQ(mkdir(later.c_str(), 0755), 0);
+    struct Case {
+        std::string asked;
+        std::string opened;
+    } cases[] = {
+        {dir, dir},
+        {dir + "/gone", dir},
+        {dir + "/gone/deeper/still", dir},
+        {file, dir},  // a file is no folder
+        {"/kvarnel-no-such-folder/x", dir},
+        {later, dir},  // removed once set, before the panel shows
+    };
+    Responder responder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asked);
+        responder.CancelPanel();
+        BFilePanel* panel = Panel(B_SAVE_PANEL, kFileSave);
+        panel->SetPanelDirectory(c.asked.c_str());
+        if (c.asked == later)
+            rmdir(later.c_str());
+        panel->Show();
+        EXPECT_EQ(responder.Panels().back().directory, c.opened);
+        delete panel;
+    }
+    // Where a reference to a folder that is gone starts a panel.
+    entry_ref gone;
+    ASSERT_EQ(get_ref_for_path((dir + "/gone/x").c_str(), &gone), B_OK);
+    BFilePanel fromRef(B_OPEN_PANEL, nullptr, &gone);
+    EXPECT_STREQ(fromRef.PanelDirectory(), dir.c_str());
+    setenv("HOME", savedHome.c_str(), 1);
 }
