@@ -7,10 +7,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QFileSystemModel>
 #include <QGuiApplication>
+#include <QHash>
+#include <QListView>
+#include <QMimeDatabase>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QTreeView>
 #include <QUrl>
+#include <mutex>
 
 #include "platform/app/AppDefs.h"
 #include "platform/app/Application.h"
@@ -67,6 +75,33 @@ void AddPlaces(QFileDialog* dialog) {
     }
     dialog->setSidebarUrls(places);
 }
+
+// Qt's own dialog names each file's type from its contents, on the window
+// thread: a folder of 20,000 files kept it from taking keys for seconds. The
+// name's ending says enough for the Type column, looked up once per ending.
+// Called from the dialog's listing thread too.
+class TypeByName final : public QFileIconProvider {
+public:
+    QString type(const QFileInfo& info) const override {
+        if (!info.isFile())
+            return QFileIconProvider::type(info);
+        const QString name = info.fileName();
+        const QString ending = info.completeSuffix();
+        const QString key = ending.isEmpty() ? name : ending;
+        std::lock_guard<std::mutex> hold(fLock);
+        auto known = fTypes.constFind(key);
+        if (known == fTypes.constEnd()) {
+            const QMimeType mime = fMimes.mimeTypeForFile(name, QMimeDatabase::MatchExtension);
+            known = fTypes.insert(key, mime.comment().isEmpty() ? mime.name() : mime.comment());
+        }
+        return *known;
+    }
+
+private:
+    QMimeDatabase fMimes;
+    mutable std::mutex fLock;
+    mutable QHash<QString, QString> fTypes;
+};
 
 }  // namespace
 
@@ -129,6 +164,17 @@ void BFilePanel::ShowDialog() {
         fDialog->selectFile(QFile::decodeName(fSaveText.c_str()));
     }
     fDialog->show();
+    // Qt's own dialog, once made: every row has one height, which its views
+    // otherwise measure again row by row, up to the one a typed name selects.
+    for (QTreeView* view : fDialog->findChildren<QTreeView*>())
+        view->setUniformRowHeights(true);
+    for (QListView* view : fDialog->findChildren<QListView*>())
+        view->setUniformItemSizes(true);
+    // Nor does it list a folder of thousands again on every change to one of
+    // its files, which kept it frozen while something wrote there; it shows a
+    // folder as it was when entered.
+    for (QFileSystemModel* model : fDialog->findChildren<QFileSystemModel*>())
+        model->setOption(QFileSystemModel::DontWatchForChanges);
 }
 
 void BFilePanel::MakeDialog() {
@@ -152,6 +198,9 @@ void BFilePanel::MakeDialog() {
         fDialog->setOption(QFileDialog::DontUseNativeDialog);
     else
         AddPlaces(fDialog);
+    // One for every dialog, for the whole run: a dialog does not own its provider.
+    static TypeByName* const types = new TypeByName;
+    fDialog->setIconProvider(types);
     QObject::connect(fDialog, &QObject::destroyed, [this] { fDialog = nullptr; });
     QObject::connect(fDialog, &QDialog::finished, fDialog, [this](int result) {
         if (!fShowing)

@@ -105,13 +105,21 @@ protected:
         ASSERT_NE(f, nullptr);
         std::fputs("Named object\n", f);
         std::fclose(f);
+        // Qt's own dialog keeps its state in the user's settings: not the tester's.
+        const char* settings = getenv("XDG_CONFIG_HOME");
+        hadSettings = settings != nullptr;
+        savedSettings = hadSettings ? settings : "";
+        setenv("XDG_CONFIG_HOME", (dir + "/settings").c_str(), 1);
         window = new TargetWindow;
     }
     void TearDown() override {
         window->Lock();
         window->Quit();
-        std::remove(file.c_str());
-        rmdir(dir.c_str());
+        if (hadSettings)
+            setenv("XDG_CONFIG_HOME", savedSettings.c_str(), 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
+        std::filesystem::remove_all(dir);
     }
     BFilePanel* Panel(file_panel_mode mode, uint32 what) {
         return new BFilePanel(mode, new BMessenger(window), nullptr, 0, false, new BMessage(what),
@@ -137,6 +145,8 @@ protected:
     std::string dir;
     std::string file;
     TargetWindow* window = nullptr;
+    bool hadSettings = false;
+    std::string savedSettings;
 };
 
 TEST_F(PanelTest, ResponderChoosesFileNameOrCancel) {
@@ -425,4 +435,32 @@ TEST_F(PanelTest, StartFolderThatIsGoneGivesWay) {
     BFilePanel fromRef(B_OPEN_PANEL, nullptr, &gone);
     EXPECT_STREQ(fromRef.PanelDirectory(), dir.c_str());
     setenv("HOME", savedHome.c_str(), 1);
+}
+
+TEST_F(PanelTest, RealDialogChoosesSeveralWhenAllowed) {
+    const std::string second = dir + "/second.asc";
+    Touch(second);
+    struct Case {
+        bool multiple;
+        QFileDialog::FileMode mode;
+        std::vector<std::string> refs;
+    } cases[] = {{true, QFileDialog::ExistingFiles, {file, second}},
+                 {false, QFileDialog::ExistingFile, {file}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.multiple);
+        window->replies.clear();
+        auto* panel = new BFilePanel(B_OPEN_PANEL, new BMessenger(window), nullptr, 0, c.multiple,
+                                     new BMessage(kFileOpen), nullptr, false, true);
+        panel->SetPanelDirectory(dir.c_str());
+        panel->Show();
+        ASSERT_NE(panel->Dialog(), nullptr);
+        EXPECT_EQ(panel->Dialog()->fileMode(), c.mode);
+        ASSERT_TRUE(TypeIntoPanel(*panel, "\"model.asc\" \"second.asc\""));
+        ProcessEvents();
+        ASSERT_GE(window->replies.size(), 1u);
+        EXPECT_EQ(window->replies[0].what, kFileOpen);
+        EXPECT_EQ(window->replies[0].refs, c.refs);
+        delete panel;
+    }
+    std::remove(second.c_str());
 }
