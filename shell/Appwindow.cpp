@@ -457,6 +457,7 @@ status_t Appwindow::LoadFile(entry_ref* ref) {
     wireframeItem->SetMarked(result.model.hasFaces);
     saveItem->SetEnabled(true);
     modelRef = *ref;
+    modelRequest = {readerOptions, loadRequest.fit};
     return result.status;
 }
 
@@ -487,8 +488,17 @@ void Appwindow::OpenModel(const entry_ref& ref) {
     }
     if (kept) {
         saveItem->SetEnabled(true);
+        MarkModelsReading();
     }
     ShowLoadAlert(status, ref.Name());
+}
+
+void Appwindow::MarkModelsReading() {
+    readerOptions = modelRequest.reader;
+    loadRequest = modelRequest;
+    allObjectsItem->SetMarked(modelRequest.reader.allObjects);
+    centerItem->SetMarked(modelRequest.reader.center);
+    fitItem->SetMarked(modelRequest.fit);
 }
 
 void Appwindow::ReaderOptionChosen(BMenuItem* item) {
@@ -579,11 +589,13 @@ void Appwindow::ReadingDone() {
         wireframeItem->SetEnabled(load.result.model.hasFaces);
         wireframeItem->SetMarked(load.result.model.hasFaces);
         modelRef = done->ref;
+        modelRequest = done->request;
         ShowFitInTitle(load.fit, done->ref.Name());
         StartViewPulser(view);
     } else if (view->vertexCount > 0) {
         // A refused file leaves the model that was on screen, turning.
         StartViewPulser(view);
+        MarkModelsReading();
     }
     saveItem->SetEnabled(view->vertexCount > 0);
     if (load.result.status == IMPORT_REFUSED)

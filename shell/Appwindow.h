@@ -129,6 +129,9 @@ private:
     void ReadingDone();
     // The title, with what the fitting did to the model on screen, if anything.
     void ShowFitInTitle(const FitSummary& fit, const char* name);
+    // After a read that left the model on screen: the reading switches and their marks
+    // go back to how that model was read.
+    void MarkModelsReading();
 
     // The top view, whose cursor says a read is under way.
     BView* content = nullptr;
@@ -143,6 +146,8 @@ private:
     LoadCounts loadCounts;
     // How the next load reads its file.
     ReaderOptions readerOptions;
+    // How the model on screen was read.
+    LoadRequest modelRequest;
     // The file of the model on screen, read again when a reading switch changes and named
     // in the save panel's proposal; empty before the first load that gave a model.
     entry_ref modelRef;

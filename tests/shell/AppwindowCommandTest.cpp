@@ -299,7 +299,8 @@ TEST_F(ShellTest, ReaderSwitchesReadTheModelOnScreenAgain) {
     // point list went.
     EXPECT_EQ(responder.Panels().back().directory, dir);
 
-    // A file gone since: the load's alert, and the model on screen stays and turns.
+    // A file gone since: the load's alert, and the model on screen stays and turns, its
+    // marks as it was read.
     ASSERT_EQ(window->allObjectsItem->Invoke(), B_OK);
     kvarnel_testing::ProcessEvents();
     ASSERT_EQ(window->view->vertexCount, 7);
@@ -314,7 +315,8 @@ TEST_F(ShellTest, ReaderSwitchesReadTheModelOnScreenAgain) {
     std::filesystem::remove(model);
     ASSERT_EQ(window->centerItem->Invoke(), B_OK);
     kvarnel_testing::ProcessEvents();
-    EXPECT_TRUE(window->centerItem->IsMarked());
+    EXPECT_FALSE(window->centerItem->IsMarked());
+    EXPECT_TRUE(window->allObjectsItem->IsMarked());
     ASSERT_EQ(responder.Alerts().size(), 1u);
     EXPECT_EQ(responder.Alerts()[0].title, "Unable to initialize");
     EXPECT_EQ(window->view->vertexCount, 7);
@@ -331,6 +333,10 @@ TEST_F(ShellTest, ReaderSwitchesReadTheModelOnScreenAgain) {
     EXPECT_EQ(responder.Alerts().size(), 1u);
     EXPECT_EQ(window->view->vertexCount, 4);
     EXPECT_FALSE(window->allObjectsItem->IsMarked());
+    EXPECT_FALSE(window->centerItem->IsMarked());
+    Save(dir, "back.tumblor");
+    EXPECT_EQ(ReadBytes(dir + "/back.tumblor"),
+              RunCommand(convert + " '" + model + "' - 2>/dev/null"));
 }
 
 TEST_F(ShellTest, ModelWithoutFacesIsDrawnAsPoints) {
