@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QObject>
 #include <QPainter>
+#include <QWheelEvent>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -99,6 +100,11 @@ public:
                     return true;
                 }
                 break;
+            }
+            case QEvent::Wheel: {
+                const QPoint delta = static_cast<QWheelEvent*>(event)->angleDelta();
+                fControl->WheelTurned(delta.y() != 0 ? delta.y() : delta.x());
+                return true;
             }
             case QEvent::FocusIn:
             case QEvent::FocusOut:
@@ -274,6 +280,22 @@ bool BColorControl::KeyDown(uint32 key) {
     SetChannel(color, fKeyChannel, static_cast<uint8>(std::clamp(next, 0, 255)));
     SetByUser(color);
     return true;
+}
+
+void BColorControl::WheelTurned(int delta) {
+    if (!IsEnabled()) {
+        return;
+    }
+    fWheelRest += delta;
+    const int notches = fWheelRest / 120;
+    fWheelRest -= notches * 120;
+    if (notches == 0) {
+        return;
+    }
+    rgb_color color = ValueAsColor();
+    const int next = std::clamp(Channel(color, fKeyChannel) + notches, 0, 255);
+    SetChannel(color, fKeyChannel, static_cast<uint8>(next));
+    SetByUser(color);
 }
 
 void BColorControl::MouseMoved(BPoint where, uint32 /*buttons*/) {

@@ -58,7 +58,8 @@ public:
     // With B_NAVIGABLE the control takes the keyboard focus when clicked or
     // tabbed to; then Up and Down choose the channel (the one last clicked, at
     // first red), Left and Right change it by 1, Page Up and Page Down by 16,
-    // Home and End go to 0 and 255. The focused channel's ramp is framed in the
+    // Home and End go to 0 and 255; a notch of the mouse wheel changes it by 1
+    // (away from the user up), as the arrow keys do. The focused channel's ramp is framed in the
     // navigation colour.
     int32 KeyChannel() const { return fKeyChannel; }
     void SetKeyChannel(int32 channel);
@@ -74,10 +75,13 @@ private:
     friend class kvarnel_private::AccessibleColorControl;
     // True when the key was one of the control's.
     bool KeyDown(uint32 key);
+    // Turns of the mouse wheel, in eighths of a degree as Qt counts them.
+    void WheelTurned(int delta);
 
     color_control_layout fLayout;
     float fCellSize;
     int fTrackedRamp = -1;
+    int fWheelRest = 0;  // a part of a notch not yet taken
     int32 fKeyChannel = 0;
     QObject* fEventFilter = nullptr;
 };

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QWidget>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "platform/support/Message.h"
 #include "platform/testing/RecordingWindow.h"
 #include "platform/testing/Responder.h"
+#include "platform/testing/UserInput.h"
 #include "tests/platform/gui/MouseEvents.h"
 
 using kvarnel_testing::ProcessEvents;
@@ -232,6 +234,44 @@ TEST_F(ColorControlTest, KeysChangeTheFocusedChannel) {
     EXPECT_FALSE(widget->isEnabled());
     control->SetEnabled(true);
     EXPECT_TRUE(widget->isEnabled());
+}
+
+// The wheel moves the chosen channel a step a notch, as it moves a slider: up
+// raises it, down lowers it, half notches add up, the ends hold.
+TEST_F(ColorControlTest, TheWheelChangesTheChosenChannel) {
+    BColorControl* control = ShowMagentaPicker();
+    struct Step {
+        int32 channel;  // the chosen one
+        int delta;      // eighths of a degree; 120 a notch
+        rgb_color after;
+    };
+    const Step steps[] = {
+        {0, -120, make_color(254, 0, 255)}, {0, -360, make_color(251, 0, 255)},
+        {0, 240, make_color(253, 0, 255)},  {0, 60, make_color(253, 0, 255)},
+        {0, 60, make_color(254, 0, 255)},   {0, 480, make_color(255, 0, 255)},
+        {1, -120, make_color(255, 0, 255)}, {1, 120, make_color(255, 1, 255)},
+        {2, -120, make_color(255, 1, 254)},
+    };
+    size_t changes = 0;
+    rgb_color before = control->ValueAsColor();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << step.channel << " " << step.delta);
+        control->SetKeyChannel(step.channel);
+        QWidget* widget = control->Widget();
+        const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
+        QWheelEvent wheel(at, widget->mapToGlobal(at), QPoint(), QPoint(0, step.delta),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(widget, &wheel);
+        ProcessEvents();
+        EXPECT_EQ(control->ValueAsColor(), step.after);
+        changes += !(step.after == before);
+        before = step.after;
+        EXPECT_EQ(window->received.size(), changes) << "one message per change";
+    }
+    // Disabled, it keeps its colour.
+    control->SetEnabled(false);
+    kvarnel_testing::TurnWheel(control, 3);
+    EXPECT_EQ(control->ValueAsColor(), make_color(255, 1, 254));
 }
 
 TEST_F(ColorControlTest, DisabledControlKeepsItsColourAndDrawsDimmed) {
