@@ -15,6 +15,7 @@
 #include "platform/app/Cursor.h"
 #include "platform/app/Window.h"
 #include "platform/interface/Bitmap.h"
+#include "platform/kernel/OS.h"
 #include "platform/private/Accessible.h"
 #include "platform/private/LockRule.h"
 #include "platform/private/QtBridge.h"
@@ -452,7 +453,7 @@ void BView::Invalidate(BRect rect) {
     const QRect r = rect.IsValid() ? ToQRect(rect) : QRect();
     if (IsMainThread())
         UpdateView(fToken, r, false);
-    else
+    else if (!DrawNow(r))
         PostUpdate(fToken, r);
 }
 
@@ -461,6 +462,24 @@ void BView::SetAccessibleName(const char* name) {
     fAccessibleName = name ? name : "";
     // Qt tells a listening screen reader of the new name.
     fWidget->setAccessibleName(QString::fromStdString(fAccessibleName));
+}
+
+bool BView::DrawNow(const QRect& rect) {
+    // The thread that holds the window's lock may act as its window thread:
+    // a view with a picture of its own draws and puts its frame at once, and
+    // the main thread need not wake for it. Anything else, Qt's way.
+    BWindow* window = Window();
+    if (window == nullptr || window->LockingThread() != find_thread(nullptr) ||
+        !window->IsOnScreen() || !OwnsItsPixels() || !fWidget->surface.InUse() ||
+        !fWidget->isVisible())
+        return false;
+    const QRect area = rect.isNull() ? fWidget->rect() : rect & fWidget->rect();
+    if (area.isEmpty())
+        return true;
+    const BRect update(static_cast<float>(area.left()), static_cast<float>(area.top()),
+                       static_cast<float>(area.right()), static_cast<float>(area.bottom()));
+    return fWidget->surface.PaintNow(
+        fWidget->size(), area, [this, update](QPainter& painter) { Paint(&painter, update); });
 }
 
 QWidget* BView::Widget() const {

@@ -167,6 +167,9 @@ private:
     void ParentResized(float dw, float dh);
     void SyncWidgetGeometry();
     void Paint(QPainter* painter, BRect update);
+    // Off the main thread: draws `rect` (null: all) and puts it on the screen
+    // at once where the view may; false when the main thread must.
+    bool DrawNow(const QRect& rect);
     // The raster over the bitmap's pixels, set up for this view; null when the
     // view is not in a bitmap.
     Raster8* BitmapRaster();

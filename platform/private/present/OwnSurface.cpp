@@ -50,4 +50,18 @@ bool OwnSurface::Paint(QWidget& widget, const QRect& rect, bool redirected,
     return true;
 }
 
+bool OwnSurface::PaintNow(QSize size, const QRect& rect,
+                          const std::function<void(QPainter&)>& paint) {
+    if (fSurface == nullptr || size.isEmpty() || fSurface->Size() != size)
+        return false;
+    QImage* image = fSurface->Begin(size);
+    if (image == nullptr)
+        return false;
+    QPainter painter(image);
+    paint(painter);
+    painter.end();
+    fSurface->Put(rect);
+    return true;
+}
+
 }  // namespace kvarnel_private

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QRect>
+#include <QSize>
 #include <functional>
 #include <memory>
 
@@ -38,6 +39,12 @@ public:
     // render()); the caller then paints the Qt way.
     bool Paint(QWidget& widget, const QRect& rect, bool redirected,
                const std::function<void(QPainter&)>& paint);
+
+    // A thread holding the window's lock, the widget shown: the same paint
+    // outside a paint event, so that the frame takes no trip through the
+    // main thread. False when the picture is not of `size` (the widget's,
+    // just changed, say) or there is none; the caller asks Qt instead.
+    bool PaintNow(QSize size, const QRect& rect, const std::function<void(QPainter&)>& paint);
 
 private:
     std::unique_ptr<X11Surface> fSurface;

@@ -15,6 +15,7 @@ namespace kvarnel_private {
 
 struct X11Surface::Native {
     xcb_connection_t* connection = nullptr;
+    bool ownConnection = false;  // ours to close, not Qt's
     xcb_window_t window = 0;
     uint8_t depth = 0;
     xcb_gcontext_t gc = 0;
@@ -65,6 +66,34 @@ bool OnThisMachine(xcb_connection_t* c) {
            address.ss_family == AF_UNIX;
 }
 
+// A connection of our own to the server Qt draws on, where `window` is the
+// same window: the replies to our frames then wake none of Qt's threads. Null
+// where the server cannot be reached again or is not the same one.
+xcb_connection_t* OwnConnection(xcb_connection_t* qt, xcb_window_t window,
+                                const xcb_get_geometry_reply_t& seen) {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (c == nullptr)
+        return nullptr;
+    bool same = false;
+    if (!xcb_connection_has_error(c) && OnThisMachine(c)) {
+        const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c, &xcb_shm_id);
+        xcb_get_geometry_reply_t* geometry =
+            shm != nullptr && shm->present
+                ? xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr)
+                : nullptr;
+        if (geometry != nullptr) {
+            same = geometry->root == seen.root && geometry->depth == seen.depth &&
+                   geometry->width == seen.width && geometry->height == seen.height &&
+                   xcb_get_setup(c)->release_number == xcb_get_setup(qt)->release_number;
+            std::free(geometry);
+        }
+    }
+    if (same)
+        return c;
+    xcb_disconnect(c);
+    return nullptr;
+}
+
 }  // namespace
 
 std::unique_ptr<X11Surface> X11Surface::Create(QWidget* widget) {
@@ -93,11 +122,21 @@ std::unique_ptr<X11Surface> X11Surface::Create(QWidget* widget) {
     if (geometry == nullptr)
         return nullptr;
     const uint8_t depth = geometry->depth;
-    std::free(geometry);
-    if ((depth != 24 && depth != 32) || !KeepsRgb32(c, window, depth))
+    if ((depth != 24 && depth != 32) || !KeepsRgb32(c, window, depth)) {
+        std::free(geometry);
         return nullptr;
+    }
     auto native = std::make_unique<Native>();
     native->connection = c;
+    // Qt's window is drawn into on its own connection: Qt must know of it
+    // before ours names it.
+    xcb_flush(c);
+    if (xcb_connection_t* own = OwnConnection(c, window, *geometry)) {
+        native->connection = own;
+        native->ownConnection = true;
+        c = own;
+    }
+    std::free(geometry);
     native->window = window;
     native->depth = depth;
     native->gc = xcb_generate_id(c);
@@ -115,6 +154,10 @@ X11Surface::X11Surface(std::unique_ptr<Native> native) : fNative(std::move(nativ
 
 X11Surface::~X11Surface() {
     Release();
+    if (fNative->ownConnection) {
+        xcb_disconnect(fNative->connection);
+        return;
+    }
     xcb_free_gc(fNative->connection, fNative->gc);
     xcb_flush(fNative->connection);
 }
@@ -130,6 +173,12 @@ void X11Surface::WaitForServer() {
     std::free(
         xcb_get_input_focus_reply(n.connection, xcb_get_input_focus_cookie_t{n.pending}, &error));
     std::free(error);
+    // On our own connection nobody else reads what the server sent: the
+    // errors of puts into a window Qt has just destroyed, say.
+    if (n.ownConnection) {
+        while (xcb_generic_event_t* event = xcb_poll_for_queued_event(n.connection))
+            std::free(event);
+    }
 }
 
 void X11Surface::Release() {

@@ -5,7 +5,9 @@
 // over a part it has sent, and the main thread sleeps for it: a second wake-up
 // every frame. Here the server's reply to a request sent behind each put is
 // only looked for when the next frame begins, by then long there, so a frame
-// costs the main thread no sleep of its own.
+// costs the main thread no sleep of its own. The puts go over a connection of
+// our own where the server allows it, so that their replies wake no thread of
+// Qt's either.
 #pragma once
 
 #include <QImage>
@@ -30,12 +32,14 @@ public:
     X11Surface(const X11Surface&) = delete;
     X11Surface& operator=(const X11Surface&) = delete;
 
-    // Main thread: the picture at this size, to paint into, once the server
-    // has read the last put. Keeps its pixels between frames unless the size
+    // Main thread, or a thread holding the window's lock: the picture at this size, to paint into,
+    // once the server has read the last put. Keeps its pixels between frames unless the size
     // changes. Null when shared memory could not be had.
     QImage* Begin(QSize size);
-    // Main thread: shows the part `rect` of the picture in the window.
+    // The same: shows the part `rect` of the picture in the window.
     void Put(const QRect& rect);
+    // The picture's size; empty while there is none.
+    QSize Size() const { return fImage.size(); }
 
     struct Native;
 

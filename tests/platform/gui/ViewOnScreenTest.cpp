@@ -14,6 +14,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <string>
+#include <thread>
 
 #include "platform/app/Application.h"
 #include "platform/app/Window.h"
@@ -239,6 +240,41 @@ TEST_F(ViewOnScreenTest, AGrabAndAMoveToAnotherWindowShowTheBitmap) {
     EXPECT_TRUE(ShowsBitmap(GrabWindow(second, 10, 10, 44, 34), bitmap));
     second->Lock();
     second->Quit();
+}
+
+// A frame drawn on another thread that holds the window's lock, as the
+// animation does: with a picture of its own the view puts it on the screen at
+// once, before the main thread has handled anything; otherwise the main
+// thread paints it at its next events. Either way the window shows it whole.
+TEST_F(ViewOnScreenTest, AFrameFromAThreadHoldingTheLockIsShown) {
+    BBitmap bitmap(BRect(0, 0, 43, 33), B_CMAP8);
+    auto* bits = static_cast<uint8*>(bitmap.Bits());
+    auto* window = new BWindow(BRect(0, 0, 99, 79), "thread", B_TITLED_WINDOW, 0);
+    auto* view = new BitmapView(&bitmap);
+    window->AddChild(view);
+    ShowAndWait(window);
+    view->Widget()->repaint();
+    ASSERT_TRUE(ShowsBitmap(GrabWindow(window, 10, 10, 40, 30), bitmap));
+    for (const int frame : {1, 2, 3}) {
+        SCOPED_TRACE(frame);
+        std::thread animation([&] {
+            ASSERT_TRUE(window->Lock());
+            for (int32 i = 0; i < bitmap.BitsLength(); i++)
+                bits[i] = static_cast<uint8>(i * frame + frame);
+            view->Invalidate();
+            // The second put waits until the server has read the first.
+            view->Invalidate();
+            window->Unlock();
+        });
+        animation.join();
+        if (kvarnel_testing::gOwnSurfaceExpected) {
+            EXPECT_TRUE(ShowsBitmap(GrabWindow(window, 10, 10, 40, 30), bitmap));
+        }
+        ProcessEvents();
+        EXPECT_TRUE(ShowsBitmap(GrabWindow(window, 10, 10, 40, 30), bitmap));
+    }
+    window->Lock();
+    window->Quit();
 }
 
 }  // namespace
