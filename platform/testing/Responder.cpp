@@ -140,14 +140,16 @@ int32 WidgetCount() {
 // program that answers panels links them). Qt is not built with the sanitizer:
 // its own code is invisible to it, and so are its futex-based mutexes, but the
 // memory calls Qt makes are intercepted, so Qt's hand-overs between its own
-// threads (the file dialog's file-system worker, for one) look like races. The
+// threads (the file dialog's file-system worker, for one, or the X events its
+// xcb reader hands to the main thread) look like races. The
 // interceptors called from inside Qt's libraries are ignored; everything our
 // own code does stays checked.
 // Weak, so that a test program with defaults of its own keeps them.
 extern "C" __attribute__((weak)) const char* __tsan_default_suppressions() {
     return "called_from_lib:libQt6Core.so.6\n"
            "called_from_lib:libQt6Gui.so.6\n"
-           "called_from_lib:libQt6Widgets.so.6\n";
+           "called_from_lib:libQt6Widgets.so.6\n"
+           "called_from_lib:libQt6XcbQpa.so.6\n";
 }
 
 // Fontconfig keeps its cache until exit, which the leak checker would report

@@ -13,6 +13,8 @@
 #include <QThread>
 #include <QWidget>
 #include <QWindow>
+#include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 
@@ -242,13 +244,19 @@ TEST_F(ViewOnScreenTest, AGrabAndAMoveToAnotherWindowShowTheBitmap) {
     second->Quit();
 }
 
+// Frame `frame` of a pattern that changes every pixel from one to the next.
+void Fill(BBitmap& bitmap, int frame) {
+    auto* bits = static_cast<uint8*>(bitmap.Bits());
+    for (int32 i = 0; i < bitmap.BitsLength(); i++)
+        bits[i] = static_cast<uint8>(i * frame + frame);
+}
+
 // A frame drawn on another thread that holds the window's lock, as the
 // animation does: with a picture of its own the view puts it on the screen at
 // once, before the main thread has handled anything; otherwise the main
 // thread paints it at its next events. Either way the window shows it whole.
 TEST_F(ViewOnScreenTest, AFrameFromAThreadHoldingTheLockIsShown) {
     BBitmap bitmap(BRect(0, 0, 43, 33), B_CMAP8);
-    auto* bits = static_cast<uint8*>(bitmap.Bits());
     auto* window = new BWindow(BRect(0, 0, 99, 79), "thread", B_TITLED_WINDOW, 0);
     auto* view = new BitmapView(&bitmap);
     window->AddChild(view);
@@ -259,8 +267,7 @@ TEST_F(ViewOnScreenTest, AFrameFromAThreadHoldingTheLockIsShown) {
         SCOPED_TRACE(frame);
         std::thread animation([&] {
             ASSERT_TRUE(window->Lock());
-            for (int32 i = 0; i < bitmap.BitsLength(); i++)
-                bits[i] = static_cast<uint8>(i * frame + frame);
+            Fill(bitmap, frame);
             view->Invalidate();
             // The second put waits until the server has read the first.
             view->Invalidate();
@@ -273,6 +280,66 @@ TEST_F(ViewOnScreenTest, AFrameFromAThreadHoldingTheLockIsShown) {
         ProcessEvents();
         EXPECT_TRUE(ShowsBitmap(GrabWindow(window, 10, 10, 40, 30), bitmap));
     }
+    window->Lock();
+    window->Quit();
+}
+
+// Frames drawn without pause by a thread that takes the window's lock for each,
+// while the main thread grows and shrinks the view, hides, shows and minimises
+// the window and delivers every event in between: the picture follows each new
+// size, no frame goes into a window that is gone, and once the thread stops the
+// window shows the last frame whole.
+TEST_F(ViewOnScreenTest, FramesFromAnotherThreadSurviveResizesHidesAndMinimising) {
+    BBitmap bitmap(BRect(0, 0, 63, 47), B_CMAP8);
+    auto* window = new BWindow(BRect(0, 0, 119, 99), "busy", B_TITLED_WINDOW, 0);
+    auto* view = new BitmapView(&bitmap);
+    window->AddChild(view);
+    ShowAndWait(window);
+    std::atomic<bool> stop{false};
+    std::atomic<int> frames{0};
+    std::thread animation([&] {
+        for (int frame = 1; !stop.load(); frame++) {
+            if (!window->Lock())
+                return;
+            Fill(bitmap, frame);
+            view->Invalidate();
+            window->Unlock();
+            frames++;
+            // Room for the main thread's events between two frames.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    const struct {
+        const char* what;
+        void (*change)(BWindow*, BView*);
+    } changes[] = {
+        {"view grown", [](BWindow*, BView* v) { v->ResizeTo(59, 43); }},
+        {"view shrunk", [](BWindow*, BView* v) { v->ResizeTo(29, 19); }},
+        {"window hidden", [](BWindow* w, BView*) { w->Hide(); }},
+        {"window shown", [](BWindow* w, BView*) { w->Show(); }},
+        {"minimised", [](BWindow* w, BView*) { w->Minimize(true); }},
+        {"restored", [](BWindow* w, BView*) { w->Minimize(false); }},
+        {"view back", [](BWindow*, BView* v) { v->ResizeTo(39, 29); }},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.what);
+        const int before = frames.load();
+        ASSERT_TRUE(window->Lock());
+        change.change(window, view);
+        window->Unlock();
+        // Events delivered while frames go on, until a few have been drawn.
+        const QDeadlineTimer deadline(5000);
+        while (frames.load() < before + 3 && !deadline.hasExpired())
+            ProcessEvents();
+        ProcessEvents();
+    }
+    ASSERT_TRUE(window->Lock());
+    stop = true;
+    window->Unlock();
+    animation.join();
+    ShowAndWait(window);
+    view->Widget()->repaint();
+    EXPECT_TRUE(ShowsBitmap(GrabWindow(window, 10, 10, 40, 30), bitmap));
     window->Lock();
     window->Quit();
 }

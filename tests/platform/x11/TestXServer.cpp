@@ -6,6 +6,7 @@
 // windows twice for a high-density screen.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,6 +41,11 @@ int StartServer(bool tcp) {
     }
     if (gServer == 0) {
         close(fds[0]);
+        // A test that dies (a sanitizer's report, an abort) takes the server
+        // along: left behind, it would hold ctest's output open for good.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() == 1)
+            _exit(1);
         const std::string fd = std::to_string(fds[1]);
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24",
                tcp ? "-listen" : "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
@@ -97,8 +103,12 @@ int main(int argc, char** argv) {
         setenv("QT_SCALE_FACTOR", "2", 1);
     kvarnel_testing::gOwnSurfaceExpected = !tcp && !noShm && !scaled;
     setenv("QT_QPA_PLATFORM", "xcb", 1);
-    // The kit's own look, whatever the desktop running the tests has set.
+    // The kit's own look, whatever the desktop running the tests has set, and
+    // no session bus to ask: its thread and gsettings' fork break the thread
+    // sanitizer's runs.
     setenv("QT_QPA_PLATFORMTHEME", "", 1);
+    setenv("GTK_THEME", "Adwaita", 1);
+    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/kvarnel-tests", 1);
     setenv("QT_LOGGING_RULES", "qt.qpa.*=false", 1);
     const int result = RUN_ALL_TESTS();
     StopServer();
