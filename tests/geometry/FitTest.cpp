@@ -107,7 +107,7 @@ TEST(Fit, GeneratedModelsFitAndAreCovered) {
         EXPECT_LE(coverage.max, 0.025);
         EXPECT_LE(coverage.mean, 0.008);
         if (!fitted.indices.empty()) {
-            EXPECT_LE(LargestStray(mesh, fitted), 0.02);
+            EXPECT_LE(LargestStray(mesh, fitted), 0.01);
         }
     }
 }
