@@ -1,5 +1,6 @@
 #include "import/ObjMesh.h"
 
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -10,6 +11,15 @@ namespace {
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
+}
+
+// Whether a number that from_chars found out of a float's range has a negative exponent.
+bool IsUnderflow(const char* begin, const char* end) {
+    for (const char* c = begin; c + 1 < end; c++) {
+        if ((*c == 'e' || *c == 'E') && c[1] == '-')
+            return true;
+    }
+    return false;
 }
 
 class ObjText {
@@ -57,8 +67,21 @@ private:
     bool Vertex(const char* lineEnd) {
         for (int axis = 0; axis < 3; axis++) {
             SkipBlanks(lineEnd);
+            // from_chars takes no '+', which exporters and strtod allow.
+            if (lineEnd - p_ >= 2 && *p_ == '+' && p_[1] != '-' && p_[1] != '+')
+                p_++;
             float value = 0;
-            const auto [next, error] = std::from_chars(p_, lineEnd, value);
+            auto [next, error] = std::from_chars(p_, lineEnd, value);
+            // Out of a float's range is too large, or too small, which is 0 to a float.
+            if (error == std::errc::result_out_of_range) {
+                double wide = 0;
+                const auto [end, wideError] = std::from_chars(p_, next, wide);
+                if (wideError == std::errc() && end == next)
+                    value = std::fabs(wide) <= FLT_MAX ? static_cast<float>(wide) : HUGE_VALF;
+                else
+                    value = IsUnderflow(p_, next) ? 0.0f : HUGE_VALF;
+                error = std::errc();
+            }
             if (error != std::errc() || (next < lineEnd && !IsBlank(*next)))
                 return Fail("a vertex coordinate does not read as a number");
             if (!std::isfinite(value))

@@ -151,6 +151,37 @@ TEST_F(ImportTest, ObjVerticesWithoutFacesArePoints) {
     EXPECT_TRUE(result.mesh.indices.empty());
 }
 
+TEST_F(ImportTest, ObjNumbersInEveryFormThatReadsAsOne) {
+    const struct {
+        const char* line;
+        std::vector<float> position;
+        const char* reason;  // or null: read
+    } cases[] = {
+        {"v +1 +2. +3.0", {1, 2, 3}, nullptr},
+        {"v -.5 .25 2.e1", {-0.5f, 0.25f, 20}, nullptr},
+        {"v 1E2 -3.1e-2 +1e+2", {100, -0.031f, 100}, nullptr},
+        // Too small for a float is 0 to it, in a double's range and past it.
+        {"v 1e-50 -2.5e-60 1e-400", {0, 0, 0}, nullptr},
+        {"v 0 1e39 0", {}, "a vertex coordinate is not a finite number on line 1"},
+        {"v 0 0 -1e400", {}, "a vertex coordinate is not a finite number on line 1"},
+        {"v +-1 0 0", {}, "a vertex coordinate does not read as a number on line 1"},
+        {"v 0 + 0", {}, "a vertex coordinate does not read as a number on line 1"},
+        {"v 0 0 3.1+e2", {}, "a vertex coordinate does not read as a number on line 1"},
+    };
+    for (const auto& c : cases) {
+        MeshImport import;
+        const MeshImportResult result =
+            import.Read(dir.Write("n.obj", std::string(c.line) + "\n").c_str());
+        if (!c.reason) {
+            ASSERT_TRUE(result.ok) << c.line << ": " << result.reason;
+            EXPECT_EQ(result.mesh.positions, c.position) << c.line;
+        } else {
+            EXPECT_FALSE(result.ok) << c.line;
+            EXPECT_EQ(result.reason, c.reason) << c.line;
+        }
+    }
+}
+
 TEST_F(ImportTest, ObjCornersInEveryFormAndRelativeIndices) {
     const struct {
         const char* name;
