@@ -88,7 +88,52 @@ bool IsOffKeyword(std::string_view word) {
     return true;
 }
 
+void PutUtf8(uint32_t code, std::string* out) {
+    if (code < 0x80) {
+        *out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        *out += static_cast<char>(0xC0 | code >> 6);
+        *out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        *out += static_cast<char>(0xE0 | code >> 12);
+        *out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+        *out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        *out += static_cast<char>(0xF0 | code >> 18);
+        *out += static_cast<char>(0x80 | (code >> 12 & 0x3F));
+        *out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+        *out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
 }  // namespace
+
+bool Utf16TextAsUtf8(MeshFormat format, std::string_view bytes, std::string* utf8) {
+    if (format != MeshFormat::kObj && format != MeshFormat::kCollada && format != MeshFormat::kOff)
+        return false;
+    const bool little = bytes.starts_with("\xFF\xFE");
+    if (!little && !bytes.starts_with("\xFE\xFF"))
+        return false;
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t units = bytes.size() / 2;
+    auto unit = [&](size_t i) -> uint32_t {
+        return little ? b[2 * i] | b[2 * i + 1] << 8 : b[2 * i] << 8 | b[2 * i + 1];
+    };
+    utf8->clear();
+    utf8->reserve(units);
+    for (size_t i = 1; i < units; i++) {
+        uint32_t code = unit(i);
+        if (code >= 0xD800 && code < 0xDC00 && i + 1 < units && unit(i + 1) >= 0xDC00 &&
+            unit(i + 1) < 0xE000) {
+            code = 0x10000 + ((code - 0xD800) << 10) + (unit(i + 1) - 0xDC00);
+            i++;
+        } else if (code >= 0xD800 && code < 0xE000) {
+            code = 0xFFFD;
+        }
+        PutUtf8(code, utf8);
+    }
+    return true;
+}
 
 std::span<const MeshFormatInfo> MeshFormats() {
     return kFormats;
@@ -126,6 +171,9 @@ MeshFormat MeshFormatOfName(const char* path) {
 
 bool ContentLooksLike(MeshFormat format, const char* bytes, size_t headSize, off_t fileSize) {
     const std::string_view head(bytes, headSize);
+    std::string utf8;
+    if (Utf16TextAsUtf8(format, head, &utf8))
+        return ContentLooksLike(format, utf8.data(), utf8.size(), fileSize);
     switch (format) {
         case MeshFormat::kObj:
             return IsText(head) && IsObjKeyword(FirstKeyword(head));

@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <span>
+#include <string>
+#include <string_view>
 
 enum class MeshFormat { kNone, kObj, kStl, kPly, kGltf, kGlb, k3ds, kCollada, kOff };
 
@@ -30,4 +32,11 @@ constexpr size_t kMeshFormatHeadSize = 4096;
 
 // Whether a file of fileSize bytes that begins with head looks like the format: its magic
 // bytes, its first keyword, or, for binary STL, its length.
+// A text of the format in UTF-16 (some Windows exporters write OBJ and COLLADA so) is
+// looked at as UTF-8.
 bool ContentLooksLike(MeshFormat format, const char* head, size_t headSize, off_t fileSize);
+
+// For a text format (OBJ, COLLADA, OFF) whose bytes begin with a UTF-16 byte-order mark of
+// either order: the text as UTF-8, without the mark, into utf8, and true. The readers take
+// UTF-8 only. A byte left over at the end is dropped; an unpaired surrogate becomes U+FFFD.
+bool Utf16TextAsUtf8(MeshFormat format, std::string_view bytes, std::string* utf8);

@@ -160,6 +160,9 @@ int Import(const char* extension, const char* folder) {
         return Refuse(std::string("the file could not be read: ") + std::strerror(errno));
     if (bytes.empty())
         return Refuse("the file is empty");
+    std::string utf8;
+    if (Utf16TextAsUtf8(format, bytes, &utf8))
+        bytes.swap(utf8);
     // Side files (a glTF's buffers, an OBJ's materials) are named relative to the file.
     if (chdir(folder) != 0)
         return Refuse(std::string("its folder could not be entered: ") + std::strerror(errno));

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "geometry/MeshImport.h"
@@ -81,6 +83,11 @@ std::string Fixture(const std::string& name) {
     return std::string(KVARNEL_TEST_DIR) + "/files/" + name;
 }
 
+std::string FixtureText(const std::string& name) {
+    std::ifstream in(Fixture(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 const CubeCase kCubes[] = {
     {"obj", [](const TempDir&, ImportTest*) { return Fixture("cube.obj"); }, 1, 0, true},
     {"stl_ascii_per_corner", [](const TempDir&, ImportTest*) { return Fixture("cube.stl"); }, 1, 0,
@@ -88,6 +95,11 @@ const CubeCase kCubes[] = {
     {"stl_binary_per_corner",
      [](const TempDir& d, ImportTest*) { return d.Write("cube.stl", mesh_files::BinaryStl()); }, 1,
      0, false},
+    {"obj_utf16_big_endian",
+     [](const TempDir& d, ImportTest*) {
+         return d.Write("cube.obj", mesh_files::Utf16(FixtureText("cube.obj"), true));
+     },
+     1, 0, true},
     {"ply_ascii", [](const TempDir&, ImportTest*) { return Fixture("cube.ply"); }, 1, 0, true},
     {"ply_binary",
      [](const TempDir& d, ImportTest*) { return d.Write("Cube.PLY", mesh_files::BinaryPly()); }, 1,
@@ -100,6 +112,11 @@ const CubeCase kCubes[] = {
     {"off", [](const TempDir&, ImportTest*) { return Fixture("cube.off"); }, 1, 0, true},
     {"collada_node_translated", [](const TempDir&, ImportTest*) { return Fixture("cube.dae"); }, 1,
      10, false},
+    {"collada_utf16_little_endian",
+     [](const TempDir& d, ImportTest*) {
+         return d.Write("cube.dae", mesh_files::Utf16(FixtureText("cube.dae"), false));
+     },
+     1, 10, false},
     {"gltf_with_buffer_file_and_node_transforms",
      [](const TempDir& d, ImportTest*) {
          d.Write("cube.bin", mesh_files::GltfBuffer());

@@ -107,6 +107,16 @@ inline std::string Glb() {
     return out + bin;
 }
 
+// ASCII text in UTF-16 with its byte-order mark, as some Windows exporters write it.
+inline std::string Utf16(const std::string& ascii, bool bigEndian) {
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char c : ascii) {
+        out += bigEndian ? '\0' : c;
+        out += bigEndian ? c : '\0';
+    }
+    return out;
+}
+
 // A 3D Studio chunk: its id, its whole length, its content.
 inline std::string Chunk(uint16_t id, const std::string& content) {
     std::string out;
