@@ -284,7 +284,12 @@ void BWindow::StateReported(QWindow* native) {
         fWidget->setMinimumSize(0, 0);
         fWidget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         ApplyWindowHints();
-        LayOut(fMaxWidth, fMaxHeight);
+        // Until the window manager gives its size, the largest layout.
+        const QSize given = fWidget->size();
+        if (given == QSize(Pixels(fNormalBounds.Width()), Pixels(fNormalBounds.Height())))
+            LayOut(fMaxWidth, fMaxHeight);
+        else
+            LayOutToFit(given.width(), given.height());
     } else {
         LayOut(fNormalBounds.Width(), fNormalBounds.Height());
     }
@@ -304,6 +309,15 @@ void BWindow::StateReported(QWindow* native) {
         });
 }
 
+void BWindow::LayOutToFit(int pixelWidth, int pixelHeight) {
+    // A small screen, or a panel, may leave less room than the largest layout.
+    const float width =
+        std::clamp(static_cast<float>(pixelWidth - 1), fMinWidth, std::max(fMinWidth, fMaxWidth));
+    const float height = std::clamp(static_cast<float>(pixelHeight - 1), fMinHeight,
+                                    std::max(fMinHeight, fMaxHeight));
+    LayOut(width, height);
+}
+
 void BWindow::EndRestoring() {
     fRestoring = false;
     ApplyLimits();
@@ -317,9 +331,16 @@ bool BWindow::WindowManagerSizing() const {
 }
 
 void BWindow::ContentResized(int pixelWidth, int pixelHeight) {
-    if (fDesktopSized || fRestoring) {
-        if (fRestoring && QSize(pixelWidth, pixelHeight) ==
-                              QSize(Pixels(fBounds.Width()), Pixels(fBounds.Height())))
+    if (fDesktopSized) {
+        Lock();
+        LayOutToFit(pixelWidth, pixelHeight);
+        PlaceViews();
+        Unlock();
+        return;
+    }
+    if (fRestoring) {
+        if (QSize(pixelWidth, pixelHeight) ==
+            QSize(Pixels(fBounds.Width()), Pixels(fBounds.Height())))
             EndRestoring();
         PlaceViews();
         return;

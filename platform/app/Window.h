@@ -107,6 +107,9 @@ private:
     // window takes the desktop's size and lays out at its largest; back to
     // normal, the size it had before.
     void StateReported(QWindow* native);
+    // Maximised or full screen: the largest layout within the size limits that
+    // the content size holds, or the smallest where it holds none.
+    void LayOutToFit(int pixelWidth, int pixelHeight);
     // Back to normal and given the size from before: fixed at it again.
     void EndRestoring();
     // While the window manager maximises or puts back, the size is its own.

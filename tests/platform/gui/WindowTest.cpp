@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 #include <vector>
@@ -230,6 +231,55 @@ TEST_F(WindowTest, DesktopSizeCentresTheLargestLayoutAndRestoreGivesBackTheSize)
             window->Quit();
         }
     }
+}
+
+// A desktop with less room than the largest layout (a small screen) gets the
+// largest layout it holds, each side within the size limits, whether it is
+// given so at once or later; given room again, the largest layout.
+TEST_F(WindowTest, DesktopSizeSmallerThanTheLargestLayoutGetsTheLayoutItHolds) {
+    auto* window = new SizedWindow(B_NOT_RESIZABLE);
+    window->SetSizeLimits(710, 910, 330, 620);
+    auto* bar = new BMenuBar(BRect(0, 0, 710, 16), "MenuBar", B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP,
+                             B_ITEMS_IN_ROW, false);
+    auto* panel = new BView(BRect(10, 20, 100, 60), "panel", B_FOLLOW_RIGHT | B_FOLLOW_TOP, 0);
+    window->AddChild(bar);
+    window->AddChild(panel);
+    window->Show();
+    ProcessEvents();
+    QWindow* native = window->Widget()->windowHandle();
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    ASSERT_EQ(screens.size(), 2);
+    ASSERT_EQ(screens[1]->size(), QSize(800, 600));
+    struct Step {
+        int screen;
+        Qt::WindowState state;
+        QSize widget;
+        BRect bounds;
+        QPoint panelAt;  // its widget's place, the content in the middle
+    };
+    const Step steps[] = {
+        // 800 by 600: 799 by 599, the panel moved by the 89 more.
+        {1, Qt::WindowMaximized, {800, 600}, BRect(0, 0, 799, 599), {99, 20}},
+        {0, Qt::WindowFullScreen, {1300, 868}, BRect(0, 0, 910, 620), {210 + 194, 20 + 123}},
+        {1, Qt::WindowMaximized, {800, 600}, BRect(0, 0, 799, 599), {99, 20}},
+        {1, Qt::WindowNoState, {711, 331}, BRect(0, 0, 710, 330), {10, 20}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << "screen " << step.screen << ", state " << step.state);
+        window->sizes.clear();
+        native->setScreen(screens[step.screen]);
+        window->Widget()->setWindowState(step.state);
+        ProcessEvents();
+        EXPECT_EQ(window->Widget()->size(), step.widget);
+        EXPECT_EQ(window->Bounds(), step.bounds);
+        using Size = std::pair<float, float>;
+        EXPECT_EQ(window->sizes, (std::vector<Size>{{step.bounds.right, step.bounds.bottom}}));
+        EXPECT_EQ(panel->Widget()->geometry().topLeft(), step.panelAt);
+        EXPECT_EQ(bar->Widget()->geometry(), QRect(0, 0, step.widget.width(), 17));
+    }
+    EXPECT_TRUE(window->lockedInHook);
+    window->Lock();
+    window->Quit();
 }
 
 // A size that the window manager sets on its own (a border drag) is put back,
