@@ -94,36 +94,42 @@ bool Refuse(std::string* reason, const std::string& why) {
     return false;
 }
 
-// The header up to "end_header" and its line break; false when it is not one to read here.
-bool ReadHeader(std::string_view bytes, std::vector<Element>* elements, size_t* dataStart) {
+enum class Header { kRead, kNotMine, kDamaged };
+
+// The header up to "end_header" and its line break. One that names its format but does not
+// read is refused with *why, whatever the format: given to assimp's reader, such headers
+// have made it spin until its time ran out. Only a binary little-endian one is read here.
+Header ReadHeader(std::string_view bytes, std::vector<Element>* elements, size_t* dataStart,
+                  std::string* why) {
     const size_t end = bytes.find("end_header");
-    if (end == std::string_view::npos)
-        return false;
-    size_t start = end + 10;
-    if (start < bytes.size() && bytes[start] == '\r')
-        start++;
-    if (start >= bytes.size() || bytes[start] != '\n')
-        return false;
-    *dataStart = start + 1;
-    std::istringstream header{std::string(bytes.substr(0, end))};
+    // Without its end, the format is looked for in what would be the header's first lines.
+    std::istringstream header{
+        std::string(bytes.substr(0, end == std::string_view::npos ? 1024 : end))};
     std::string line;
-    bool littleEndian = false;
+    std::string format;
+    int number = 0;
+    const auto damaged = [&]() {
+        if (format.empty())
+            return Header::kNotMine;
+        *why = "has a damaged header on line " + std::to_string(number);
+        return Header::kDamaged;
+    };
     while (std::getline(header, line)) {
+        number++;
         std::istringstream words(line);
         std::string word;
         words >> word;
-        if (word == "format") {
-            std::string format;
-            words >> format;
-            littleEndian = format == "binary_little_endian";
+        if (word == "format" && format.empty()) {
+            if (!(words >> format))
+                format = "?";
         } else if (word == "element") {
             Element element;
             if (!(words >> element.name >> element.count))
-                return false;
+                return damaged();
             elements->push_back(element);
         } else if (word == "property") {
             if (elements->empty())
-                return false;
+                return damaged();
             Property property;
             std::string type;
             words >> type;
@@ -134,17 +140,28 @@ bool ReadHeader(std::string_view bytes, std::vector<Element>* elements, size_t* 
                 property.type = TypeNamed(itemType);
                 if (property.countType == Type::kBad || property.countType == Type::kFloat32 ||
                     property.countType == Type::kFloat64)
-                    return false;
+                    return damaged();
             } else {
                 property.type = TypeNamed(type);
             }
             words >> property.name;
             if (property.type == Type::kBad || property.name.empty())
-                return false;
+                return damaged();
             elements->back().properties.push_back(property);
         }
     }
-    return littleEndian;
+    if (format.empty())
+        return Header::kNotMine;
+    size_t start = end + 10;
+    while (end != std::string_view::npos && start < bytes.size() &&
+           (bytes[start] == ' ' || bytes[start] == '\t' || bytes[start] == '\r'))
+        start++;
+    if (end == std::string_view::npos || start >= bytes.size() || bytes[start] != '\n') {
+        *why = "has no end_header line";
+        return Header::kDamaged;
+    }
+    *dataStart = start + 1;
+    return format == "binary_little_endian" ? Header::kRead : Header::kNotMine;
 }
 
 class PlyData {
@@ -280,8 +297,16 @@ PlyRead PlyToMesh(std::string_view bytes, Mesh* mesh, std::string* reason) {
     *mesh = {};
     std::vector<Element> elements;
     size_t dataStart = 0;
-    if (!ReadHeader(bytes, &elements, &dataStart))
-        return PlyRead::kNotMine;
+    std::string why;
+    switch (ReadHeader(bytes, &elements, &dataStart, &why)) {
+        case Header::kRead:
+            break;
+        case Header::kNotMine:
+            return PlyRead::kNotMine;
+        case Header::kDamaged:
+            Refuse(reason, why);
+            return PlyRead::kRefused;
+    }
     if (!PlyData(bytes, dataStart, mesh, reason).Read(elements)) {
         *mesh = {};
         return PlyRead::kRefused;

@@ -257,15 +257,21 @@ TEST_F(ImportTest, RefusesFilesWithAReason) {
     }
 }
 
-TEST_F(ImportTest, ADamagedBinaryPlyIsRefused) {
+TEST_F(ImportTest, ADamagedPlyIsRefused) {
     // Assimp's PLY reader of this version reads past the end of a file cut short, and
-    // crashes; binary little-endian files are read by the importer's own.
+    // crashes, and spins on headers it cannot read until its time runs out; binary
+    // little-endian files are read by the importer's own, and every header is checked there.
     const std::string whole = mesh_files::BinaryPly();
     const size_t faces = whole.size() - 12 * 13;
     std::string far = whole;
     far[faces + 1] = 8;  // the first face's first corner
     std::string many = whole;
     many.replace(many.find("element face 12"), 15, "element face 99");
+    std::string badType = whole;
+    badType.replace(badType.find("property float y"), 16, "property flaot y");
+    const std::string ascii =
+        "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+        "property float z\n";
     const struct {
         std::string content;
         const char* reason;
@@ -275,12 +281,44 @@ TEST_F(ImportTest, ADamagedBinaryPlyIsRefused) {
         {whole.substr(0, whole.size() - 1), "the PLY file ends before its data does"},
         {many, "the PLY file ends before its data does"},
         {far, "the PLY file has a face naming a vertex it does not have"},
+        {badType, "the PLY file has a damaged header on line 6"},
+        {whole.substr(0, whole.find("end_header")), "the PLY file has no end_header line"},
+        {ascii + "End_header\n0 0 0\n1 0 0\n0 1 0\n", "the PLY file has no end_header line"},
+        {ascii + "element face many\nend_header\n", "the PLY file has a damaged header on line 7"},
+        {ascii + "property list float int vertex_indices\nend_header\n",
+         "the PLY file has a damaged header on line 7"},
     };
     for (const auto& c : cases) {
         MeshImport import;
         const MeshImportResult result = import.Read(dir.Write("bad.ply", c.content).c_str());
         EXPECT_FALSE(result.ok);
         EXPECT_EQ(result.reason, c.reason);
+    }
+}
+
+TEST_F(ImportTest, PlyHeadersAsWritten) {
+    // Blanks after end_header, an ASCII file's header checked and its data left to assimp.
+    std::string blanks = mesh_files::BinaryPly();
+    blanks.replace(blanks.find("end_header\n"), 11, "end_header \t\r\n");
+    const struct {
+        const char* name;
+        std::string content;
+        size_t vertices, triangles;
+    } cases[] = {
+        {"binary, blanks after end_header", blanks, 8, 12},
+        {"ascii",
+         "ply\nformat ascii 1.0\nobj_info x\nelement vertex 3\nproperty float32 x\n"
+         "property float32 y\nproperty float32 z\nelement face 1\n"
+         "property list uint8 int32 vertex_indices\nend_header\n0 0 0\n1 0 0\n0 1 0\n"
+         "3 0 1 2\n",
+         3, 1},
+    };
+    for (const auto& c : cases) {
+        MeshImport import;
+        const MeshImportResult result = import.Read(dir.Write("good.ply", c.content).c_str());
+        ASSERT_TRUE(result.ok) << c.name << ": " << result.reason;
+        EXPECT_EQ(result.mesh.positions.size(), 3 * c.vertices) << c.name;
+        EXPECT_EQ(result.mesh.indices.size(), 3 * c.triangles) << c.name;
     }
 }
 
