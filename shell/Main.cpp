@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "platform/app/Application.h"
@@ -18,10 +19,14 @@ int main(int argc, char** argv) {
     }
     // A display that is named but does not answer (a stale DISPLAY after ssh
     // or tmux) would end in Qt's abort.
-    if (const std::string problem = DisplayUnreachable(); !problem.empty()) {
-        std::fprintf(stderr, "kvarnel: %s\n", problem.c_str());
+    const DisplayChoice display = ChooseDisplay();
+    if (!display.problem.empty()) {
+        std::fprintf(stderr, "kvarnel: %s\n", display.problem.c_str());
         return 1;
     }
+    // Straight to the display that answers, without Qt's word on the other.
+    if (!display.platform.empty())
+        setenv("QT_QPA_PLATFORM", display.platform.c_str(), 1);
 
     // The diagnostic lines reach a pipe or a log as they happen, not at exit.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);

@@ -50,15 +50,16 @@ bool DisplayAvailable() {
            std::strncmp(platform, "wayland", 7) != 0;
 }
 
-std::string DisplayUnreachable() {
+DisplayChoice ChooseDisplay() {
     auto named = [](const char* variable) {
         const char* value = std::getenv(variable);
         return value != nullptr && value[0] != '\0';
     };
     // The platforms Qt would try, in its order: the one chosen by hand, else
     // Wayland where a compositor is named, then X11.
+    const bool byHand = named("QT_QPA_PLATFORM");
     std::vector<std::string> platforms;
-    if (named("QT_QPA_PLATFORM")) {
+    if (byHand) {
         std::string list = std::getenv("QT_QPA_PLATFORM");
         for (size_t start = 0; start <= list.size();) {
             const size_t end = std::min(list.find(';', start), list.size());
@@ -70,22 +71,32 @@ std::string DisplayUnreachable() {
             platforms.push_back("wayland");
         platforms.push_back("xcb");
     }
-    std::string first;
-    for (const std::string& platform : platforms) {
+    DisplayChoice choice;
+    for (size_t i = 0; i < platforms.size(); i++) {
         // Options after a colon ("xcb:...") are Qt's.
-        const std::string kind = platform.substr(0, platform.find(':'));
+        const std::string kind = platforms[i].substr(0, platforms[i].find(':'));
         std::string problem;
         if (kind == "xcb")
             problem = named("DISPLAY") ? ProbeX11Display(std::getenv("DISPLAY"))
                                        : "no X11 display named (DISPLAY is not set)";
         else if (kind.rfind("wayland", 0) == 0)
             problem = ProbeWaylandDisplay();
-        if (problem.empty())
-            return "";
-        if (first.empty())
-            first = problem;
+        if (problem.empty()) {
+            // Qt, left to choose, would try the first in vain and say that its
+            // plugin "could not be loaded"; a list chosen by hand stands.
+            if (i > 0 && !byHand)
+                choice.platform = platforms[i];
+            choice.problem.clear();
+            return choice;
+        }
+        if (choice.problem.empty())
+            choice.problem = problem;
     }
-    return first;
+    return choice;
+}
+
+std::string DisplayUnreachable() {
+    return ChooseDisplay().problem;
 }
 
 BApplication::BApplication(const char* signature) : BApplication(signature, nullptr) {}

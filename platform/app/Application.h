@@ -59,3 +59,13 @@ bool DisplayAvailable();
 // one line naming the display and why it cannot be opened ("cannot open display
 // :29: Connection refused"). Qt itself would end the process there.
 std::string DisplayUnreachable();
+
+// Once DisplayAvailable: DisplayUnreachable's problem, and where the environment
+// leaves the platform to Qt and the first one Qt would try does not answer but
+// a later one does (a stale WAYLAND_DISPLAY beside a working DISPLAY), that
+// one ("xcb"), for QT_QPA_PLATFORM; else an empty platform.
+struct DisplayChoice {
+    std::string problem;
+    std::string platform;
+};
+DisplayChoice ChooseDisplay();

@@ -1,21 +1,19 @@
 // Starting kvarnel where there is no display to show its window on.
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <initializer_list>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "platform/app/Application.h"
+#include "platform/testing/Environment.h"
 #include "tests/shell/ShellFixture.h"
 
 namespace {
 
+using kvarnel_testing::CompositorSocket;
+using kvarnel_testing::ScopedEnvironment;
 using shell_test::ReadBytes;
 using shell_test::RunCommand;
 
@@ -94,50 +92,12 @@ TEST(UnreachableDisplay, KvarnelNamesItAndTheReasonInOneLineAndFails) {
     }
 }
 
-// Sets the variables for its lifetime (null: unset) and puts back what was there.
-class Environment {
-public:
-    Environment(std::initializer_list<std::pair<const char*, const char*>> values) {
-        for (const auto& [name, value] : values) {
-            const char* old = getenv(name);
-            fSaved.push_back({name, old != nullptr, old != nullptr ? old : ""});
-            if (value != nullptr)
-                setenv(name, value, 1);
-            else
-                unsetenv(name);
-        }
-    }
-    ~Environment() {
-        for (const Saved& saved : fSaved) {
-            if (saved.had)
-                setenv(saved.name, saved.value.c_str(), 1);
-            else
-                unsetenv(saved.name);
-        }
-    }
-
-private:
-    struct Saved {
-        const char* name;
-        bool had;
-        std::string value;
-    };
-    std::vector<Saved> fSaved;
-};
-
 TEST(UnreachableDisplay, AnyPlatformThatAnswersWillDo) {
     // A compositor's socket that takes connections.
     const std::string runtime = testing::TempDir();
     const std::string name = "kvarnel-test-wayland-" + std::to_string(getpid());
-    const std::string path = runtime + "/" + name;
-    const int listening = socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(listening, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", path.c_str());
-    unlink(path.c_str());
-    ASSERT_EQ(bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-    ASSERT_EQ(listen(listening, 4), 0);
+    const CompositorSocket compositor(runtime, name);
+    ASSERT_TRUE(compositor.Listening());
     const std::string x = ":" + std::to_string(FreeDisplayNumber());
     const struct {
         const char* platform;
@@ -151,14 +111,12 @@ TEST(UnreachableDisplay, AnyPlatformThatAnswersWillDo) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.platform ? c.platform : "-") << " " << c.wayland);
-        Environment environment{{"QT_QPA_PLATFORM", c.platform},
-                                {"WAYLAND_DISPLAY", c.wayland},
-                                {"XDG_RUNTIME_DIR", runtime.c_str()},
-                                {"DISPLAY", x.c_str()}};
+        const ScopedEnvironment environment{{"QT_QPA_PLATFORM", c.platform},
+                                            {"WAYLAND_DISPLAY", c.wayland},
+                                            {"XDG_RUNTIME_DIR", runtime.c_str()},
+                                            {"DISPLAY", x.c_str()}};
         EXPECT_EQ(DisplayUnreachable().empty(), c.reachable) << DisplayUnreachable();
     }
-    close(listening);
-    unlink(path.c_str());
 }
 
 TEST(NoDisplay, WhatCountsAsADisplay) {
@@ -173,31 +131,13 @@ TEST(NoDisplay, WhatCountsAsADisplay) {
         {nullptr, nullptr, "xcb", false},      {nullptr, nullptr, "wayland-egl", false},
         {nullptr, nullptr, "offscreen", true},
     };
-    const std::string saved[3] = {getenv("DISPLAY") ? getenv("DISPLAY") : "",
-                                  getenv("WAYLAND_DISPLAY") ? getenv("WAYLAND_DISPLAY") : "",
-                                  getenv("QT_QPA_PLATFORM") ? getenv("QT_QPA_PLATFORM") : ""};
-    const bool had[3] = {getenv("DISPLAY") != nullptr, getenv("WAYLAND_DISPLAY") != nullptr,
-                         getenv("QT_QPA_PLATFORM") != nullptr};
-    const char* const names[3] = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
     for (const auto& c : cases) {
-        const char* values[3] = {c.display, c.wayland, c.platform};
-        for (int i = 0; i < 3; i++) {
-            if (values[i] != nullptr) {
-                setenv(names[i], values[i], 1);
-            } else {
-                unsetenv(names[i]);
-            }
-        }
+        const ScopedEnvironment environment{{"DISPLAY", c.display},
+                                            {"WAYLAND_DISPLAY", c.wayland},
+                                            {"QT_QPA_PLATFORM", c.platform}};
         EXPECT_EQ(DisplayAvailable(), c.available)
             << (c.display ? c.display : "-") << " " << (c.wayland ? c.wayland : "-") << " "
             << (c.platform ? c.platform : "-");
-    }
-    for (int i = 0; i < 3; i++) {
-        if (had[i]) {
-            setenv(names[i], saved[i].c_str(), 1);
-        } else {
-            unsetenv(names[i]);
-        }
     }
 }
 
