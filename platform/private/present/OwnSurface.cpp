@@ -46,7 +46,9 @@ bool OwnSurface::Paint(QWidget& widget, const QRect& rect, bool redirected,
     QPainter painter(image);
     paint(painter);
     painter.end();
-    fSurface->Put(rect);
+    // A paint event: rare (exposes, resizes) since the animation's frames come
+    // through PaintNow, so its one round trip costs nothing a frame.
+    fSurface->Put(rect, true);
     return true;
 }
 

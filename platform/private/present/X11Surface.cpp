@@ -226,7 +226,7 @@ QImage* X11Surface::Begin(QSize size) {
     return &fImage;
 }
 
-void X11Surface::Put(const QRect& rect) {
+void X11Surface::Put(const QRect& rect, bool inQtsOrder) {
     Native& n = *fNative;
     const QRect r = rect & fImage.rect();
     if (n.memory == nullptr || r.isEmpty())
@@ -240,6 +240,8 @@ void X11Surface::Put(const QRect& rect) {
     n.pending = xcb_get_input_focus(n.connection).sequence;
     n.waiting = true;
     xcb_flush(n.connection);
+    if (inQtsOrder && n.ownConnection)
+        WaitForServer();
 }
 
 }  // namespace kvarnel_private

@@ -36,8 +36,12 @@ public:
     // once the server has read the last put. Keeps its pixels between frames unless the size
     // changes. Null when shared memory could not be had.
     QImage* Begin(QSize size);
-    // The same: shows the part `rect` of the picture in the window.
-    void Put(const QRect& rect);
+    // The same: shows the part `rect` of the picture in the window. With
+    // `inQtsOrder`, returns once the server has shown it, so that whatever Qt
+    // sends after the paint it asked for (a grab, a widget drawn over ours)
+    // comes after the frame: on a connection of our own nothing else orders
+    // the two.
+    void Put(const QRect& rect, bool inQtsOrder = false);
     // The picture's size; empty while there is none.
     QSize Size() const { return fImage.size(); }
 
