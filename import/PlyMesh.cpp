@@ -101,11 +101,14 @@ enum class Header { kRead, kNotMine, kDamaged };
 // have made it spin until its time ran out. Only a binary little-endian one is read here.
 Header ReadHeader(std::string_view bytes, std::vector<Element>* elements, size_t* dataStart,
                   std::string* why) {
-    const size_t end = bytes.find("end_header");
+    // On a line of its own: a header with the word at the end of another line has made
+    // assimp's reader spin as well.
+    const size_t line = bytes.find("\nend_header");
+    const size_t end = line == std::string_view::npos ? line : line + 1;
     // Without its end, the format is looked for in what would be the header's first lines.
     std::istringstream header{
         std::string(bytes.substr(0, end == std::string_view::npos ? 1024 : end))};
-    std::string line;
+    std::string text;
     std::string format;
     int number = 0;
     const auto damaged = [&]() {
@@ -114,9 +117,9 @@ Header ReadHeader(std::string_view bytes, std::vector<Element>* elements, size_t
         *why = "has a damaged header on line " + std::to_string(number);
         return Header::kDamaged;
     };
-    while (std::getline(header, line)) {
+    while (std::getline(header, text)) {
         number++;
-        std::istringstream words(line);
+        std::istringstream words(text);
         std::string word;
         words >> word;
         if (word == "format" && format.empty()) {

@@ -284,6 +284,8 @@ TEST_F(ImportTest, ADamagedPlyIsRefused) {
         {badType, "the PLY file has a damaged header on line 6"},
         {whole.substr(0, whole.find("end_header")), "the PLY file has no end_header line"},
         {ascii + "End_header\n0 0 0\n1 0 0\n0 1 0\n", "the PLY file has no end_header line"},
+        {ascii + "element face 1\nproperty list uchar int vertex_indicesend_header\n0 0 0\n",
+         "the PLY file has no end_header line"},
         {ascii + "element face many\nend_header\n", "the PLY file has a damaged header on line 7"},
         {ascii + "property list float int vertex_indices\nend_header\n",
          "the PLY file has a damaged header on line 7"},
