@@ -1,6 +1,9 @@
 #include "platform/tracker/FilePanel.h"
 
+#include <errno.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,12 +19,14 @@
 #include <QMimeDatabase>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QTimer>
 #include <QTreeView>
 #include <QUrl>
 #include <mutex>
 
 #include "platform/app/AppDefs.h"
 #include "platform/app/Application.h"
+#include "platform/interface/Alert.h"
 #include "platform/private/AlertUp.h"
 #include "platform/private/QtBridge.h"
 #include "platform/private/ShowHook.h"
@@ -33,10 +38,21 @@ using namespace kvarnel_private;
 
 namespace {
 
-bool IsListableFolder(const std::string& path) {
+// 0 when path is a folder this process may list, else why not (an errno
+// value). The effective user decides, as it does for the listing itself.
+int ListError(const std::string& path) {
     struct stat info;
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
-           access(path.c_str(), R_OK | X_OK) == 0;
+    if (stat(path.c_str(), &info) != 0)
+        return errno;
+    if (!S_ISDIR(info.st_mode))
+        return ENOTDIR;
+    if (faccessat(AT_FDCWD, path.c_str(), R_OK | X_OK, AT_EACCESS) != 0)
+        return errno;
+    return 0;
+}
+
+bool IsListableFolder(const std::string& path) {
+    return ListError(path) == 0;
 }
 
 // Where a panel asked to start in path opens: there, else the nearest parent
@@ -173,8 +189,42 @@ void BFilePanel::ShowDialog() {
     // Nor does it list a folder of thousands again on every change to one of
     // its files, which kept it frozen while something wrote there; it shows a
     // folder as it was when entered.
-    for (QFileSystemModel* model : fDialog->findChildren<QFileSystemModel*>())
+    for (QFileSystemModel* model : fDialog->findChildren<QFileSystemModel*>()) {
         model->setOption(QFileSystemModel::DontWatchForChanges);
+        if (!fChecksFolders) {
+            fChecksFolders = true;
+            QObject::connect(model, &QFileSystemModel::rootPathChanged, fDialog,
+                             [this](const QString& folder) { FolderEntered(Bytes(folder)); });
+        }
+    }
+    fListed = fDirectory;
+}
+
+void BFilePanel::FolderEntered(const std::string& folder) {
+    // Qt's own dialog shows a folder it cannot list as an empty one, without a
+    // word: it says why and goes back to the last folder it could list. The
+    // desktop's dialogs say so themselves.
+    // "Computer", the list of the file systems, has no path.
+    if (folder.empty())
+        return;
+    const int error = ListError(folder);
+    if (error == 0) {
+        fListed = folder;
+        return;
+    }
+    const std::string back = fListed;
+    const std::string text =
+        "The folder \"" + folder + "\" cannot be opened: " + strerror(error) + ".";
+    const std::string title = fDialog->windowTitle().toStdString();
+    // After the dialog has done with entering it.
+    QTimer::singleShot(0, fDialog, [this, back, text, title] {
+        if (!fShowing)
+            return;
+        fDialog->setDirectory(QFile::decodeName(StartFolder(back).c_str()));
+        (new BAlert(title.c_str(), text.c_str(), "OK", nullptr, nullptr, B_WIDTH_AS_USUAL,
+                    B_WARNING_ALERT))
+            ->Go(nullptr);
+    });
 }
 
 void BFilePanel::MakeDialog() {

@@ -76,12 +76,14 @@ public:
     // answered at once by the test hook; null before. The desktop's own (GTK's,
     // KDE's, the portal's) where the platform theme offers one; Qt's own while a
     // test hook is installed or on the offscreen platform. Names that are not
-    // UTF-8 cannot be chosen in it.
+    // UTF-8 cannot be chosen in it. Qt's own dialog, led into a folder it cannot
+    // list, says why in an alert and goes back to the folder it came from.
     QFileDialog* Dialog() const { return fDialog; }
 
 private:
     void MakeDialog();
     void ShowDialog();
+    void FolderEntered(const std::string& folder);
     void Closed();
     void Send(BMessage* reply);
 
@@ -95,4 +97,7 @@ private:
     std::string fSaveText;
     bool fShowing = false;
     QFileDialog* fDialog = nullptr;
+    // Qt's own dialog: the last folder it entered that could be listed.
+    std::string fListed;
+    bool fChecksFolders = false;
 };

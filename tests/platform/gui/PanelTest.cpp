@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <sys/stat.h>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
@@ -463,4 +464,82 @@ TEST_F(PanelTest, RealDialogChoosesSeveralWhenAllowed) {
         delete panel;
     }
     std::remove(second.c_str());
+}
+
+// Qt's own dialog, led into a folder it cannot list (typed, or back to one
+// removed meanwhile), says so and stays in the one it came from. Run as the
+// user nobody when the test runs as root, who may list any folder.
+TEST_F(PanelTest, RealDialogSaysWhyAFolderCannotBeOpened) {
+    const std::string locked = dir + "/locked";
+    const std::string gone = dir + "/gone";
+    ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(locked.c_str(), 0), 0);
+    struct Case {
+        const char* what;
+        std::vector<std::string> typed;  // each followed by Enter
+        bool removeThenBack;             // remove gone, then the Back button
+        std::string text;                // the alert's; "" for none
+    } cases[] = {
+        {"unreadable",
+         {locked},
+         false,
+         "The folder \"" + locked + "\" cannot be opened: Permission denied."},
+        {"removed",
+         {gone, ".."},
+         true,
+         "The folder \"" + gone + "\" cannot be opened: No such file or directory."},
+        {"readable", {gone}, false, ""},
+    };
+    const bool drop = geteuid() == 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::create_directory(gone);
+        Responder responder;
+        if (drop) {
+            ASSERT_EQ(seteuid(65534), 0);
+        }
+        BFilePanel* panel = Panel(B_OPEN_PANEL, kFileOpen);
+        panel->SetPanelDirectory(dir.c_str());
+        panel->Show();
+        for (const std::string& typed : c.typed) {
+            ASSERT_TRUE(TypeIntoPanel(*panel, typed));
+            ProcessEvents();
+        }
+        if (c.removeThenBack) {
+            if (drop) {
+                ASSERT_EQ(seteuid(0), 0);
+            }
+            std::filesystem::remove(gone);
+            if (drop) {
+                ASSERT_EQ(seteuid(65534), 0);
+            }
+            auto* back = panel->Dialog()->findChild<QAbstractButton*>("backButton");
+            ASSERT_NE(back, nullptr);
+            back->click();
+            ProcessEvents();
+        }
+        if (drop) {
+            ASSERT_EQ(seteuid(0), 0);
+        }
+        EXPECT_TRUE(panel->IsShowing());
+        EXPECT_TRUE(window->replies.empty());
+        if (c.text.empty()) {
+            EXPECT_TRUE(responder.Alerts().empty());
+            EXPECT_EQ(panel->Dialog()->directory().absolutePath().toStdString(), gone);
+        } else {
+            ASSERT_EQ(responder.Alerts().size(), 1u);
+            EXPECT_EQ(responder.Alerts()[0].title, "Open");
+            EXPECT_EQ(responder.Alerts()[0].text, c.text);
+            EXPECT_EQ(panel->Dialog()->directory().absolutePath().toStdString(), dir);
+        }
+        delete panel;
+    }
+    // "Computer" in the sidebar lists the file systems: nothing to say.
+    Responder responder;
+    BFilePanel* panel = Panel(B_OPEN_PANEL, kFileOpen);
+    panel->Show();
+    panel->Dialog()->setDirectory(QString());
+    ProcessEvents();
+    EXPECT_TRUE(responder.Alerts().empty());
+    delete panel;
 }
