@@ -7,7 +7,7 @@ set -euo pipefail
 build=(build-essential cmake pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev fonts-dejavu-core
   libpng-dev libacl1-dev libattr1-dev libxcb1-dev libxcb-shm0-dev xvfb xdg-utils shared-mime-info libglib2.0-bin desktop-file-utils
   libmeshoptimizer-dev
-  librsvg2-bin appstream file libassimp-dev at-spi2-core python3-pyatspi dbus-daemon)
+  librsvg2-bin appstream file libassimp-dev at-spi2-core python3-pyatspi dbus-daemon qt6-gtk-platformtheme)
 case "${1:-build}" in
   build) want=("${build[@]}") ;;
   run) want=("${build[@]}") ;;

@@ -315,9 +315,12 @@ void BColorControl::OpenColorDialog() {
     const rgb_color c = ValueAsColor();
     // A child of the control's widget: it goes when the control goes, and its
     // events count as the window's.
-    auto* dialog = new QColorDialog(QColor(c.red, c.green, c.blue), widget);
+    auto* dialog = new QColorDialog(widget);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // Qt's own dialog before the colour: a platform theme's (gtk3's) would be
+    // given it instead, and Qt's then open on black.
     dialog->setOption(QColorDialog::DontUseNativeDialog);
+    dialog->setCurrentColor(QColor(c.red, c.green, c.blue));
     QObject::connect(dialog, &QColorDialog::colorSelected, dialog, [this](const QColor& chosen) {
         BWindow* window = Window();
         if (window && !window->Lock()) {

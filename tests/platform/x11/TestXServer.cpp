@@ -3,13 +3,17 @@
 // With --x-over-tcp the server is reached over TCP, as one on another machine
 // would be, where memory cannot be shared with it; with --no-mitshm shared
 // memory is turned off the way it is for Qt; with --scale-2 Qt scales the
-// windows twice for a high-density screen.
+// windows twice for a high-density screen; with --gtk3-theme Qt takes GTK's
+// platform theme, whose own dialogs the kit's must keep out of their way.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QString>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -84,15 +88,26 @@ int main(int argc, char** argv) {
     bool tcp = false;
     bool noShm = false;
     bool scaled = false;
+    bool gtkTheme = false;
     for (int i = 1; i < argc; i++) {
         listing = listing || std::strcmp(argv[i], "--gtest_list_tests") == 0;
         tcp = tcp || std::strcmp(argv[i], "--x-over-tcp") == 0;
         noShm = noShm || std::strcmp(argv[i], "--no-mitshm") == 0;
         scaled = scaled || std::strcmp(argv[i], "--scale-2") == 0;
+        gtkTheme = gtkTheme || std::strcmp(argv[i], "--gtk3-theme") == 0;
     }
     ::testing::InitGoogleTest(&argc, argv);
     if (listing)
         return RUN_ALL_TESTS();
+    // Without the theme's plugin Qt would quietly take none, and the tests
+    // would show nothing of it.
+    const QString theme = QLibraryInfo::path(QLibraryInfo::PluginsPath) +
+                          QStringLiteral("/platformthemes/libqgtk3.so");
+    if (gtkTheme && !QFileInfo::exists(theme)) {
+        std::fprintf(stderr, "no GTK platform theme at %s (qt6-gtk-platformtheme)\n",
+                     theme.toLocal8Bit().constData());
+        return 1;
+    }
     const int display = StartServer(tcp);
     if (display < 0)
         return 1;
@@ -106,7 +121,7 @@ int main(int argc, char** argv) {
     // The kit's own look, whatever the desktop running the tests has set, and
     // no session bus to ask: its thread and gsettings' fork break the thread
     // sanitizer's runs.
-    setenv("QT_QPA_PLATFORMTHEME", "", 1);
+    setenv("QT_QPA_PLATFORMTHEME", gtkTheme ? "gtk3" : "", 1);
     setenv("GTK_THEME", "Adwaita", 1);
     setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/kvarnel-tests", 1);
     setenv("QT_LOGGING_RULES", "qt.qpa.*=false", 1);
