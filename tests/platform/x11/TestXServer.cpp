@@ -74,9 +74,10 @@ int StartServer(bool tcp) {
 }  // namespace
 
 // Qt's xcb platform talks to the session bus through libdbus, which keeps a
-// buffer of its own past exit: not ours to free.
+// buffer of its own past exit, and GTK's platform theme keeps fontconfig's and
+// GLib's: not ours to free.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libdbus-1.so\n";
+    return "leak:libdbus-1.so\nleak:libfontconfig.so\nleak:libglib-2.0.so\n";
 }
 
 namespace kvarnel_testing {
