@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QSocketNotifier>
+#include <QUrl>
 #include <cstdlib>
 #include <deque>
 #include <mutex>
@@ -204,6 +205,12 @@ BLooper* LooperForObject(QObject* object) {
             return widget->window;
     }
     return nullptr;
+}
+
+std::string LocalFileBytes(const QUrl& url) {
+    if (!url.isLocalFile())
+        return {};
+    return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString();
 }
 
 }  // namespace kvarnel_private

@@ -7,9 +7,11 @@
 #include <QObject>
 #include <QRect>
 #include <memory>
+#include <string>
 
 #include "platform/support/SupportDefs.h"
 
+class QUrl;
 class BHandler;
 class BLooper;
 class BMessage;
@@ -70,5 +72,10 @@ void UpdateView(int32 viewToken, const QRect& rect, bool now);
 // The looper whose event this is: the window of a widget (also through QObject
 // parents, so menus and dialogs count).
 BLooper* LooperForObject(QObject* object);
+
+// The path of a file: URL as the file system's bytes, byte for byte as the URL
+// encodes it; QUrl::toLocalFile would turn bytes that are not UTF-8 into U+FFFD.
+// "" for a URL that names no local file.
+std::string LocalFileBytes(const QUrl& url);
 
 }  // namespace kvarnel_private

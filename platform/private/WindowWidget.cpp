@@ -12,6 +12,7 @@
 #include "platform/app/AppDefs.h"
 #include "platform/app/Window.h"
 #include "platform/private/OnScreenWatch.h"
+#include "platform/private/QtBridge.h"
 #include "platform/storage/Entry.h"
 #include "platform/support/Message.h"
 
@@ -81,11 +82,7 @@ std::vector<std::string> DroppedFiles(const QMimeData* data) {
     if (data == nullptr || !data->hasUrls())
         return files;
     for (const QUrl& url : data->urls()) {
-        if (!url.isLocalFile())
-            continue;
-        // QUrl::toLocalFile would turn bytes that are not UTF-8 into U+FFFD.
-        const std::string path =
-            QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString();
+        const std::string path = LocalFileBytes(url);
         struct stat info;
         if (path.empty() || (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)))
             continue;

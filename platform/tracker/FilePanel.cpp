@@ -76,6 +76,17 @@ std::string Bytes(const QString& path) {
     return QFile::encodeName(QDir::cleanPath(path)).toStdString();
 }
 
+// The same for a file the dialog gives back as a URL. The desktop's dialogs
+// name a file whose name is not UTF-8 by its bytes there, and their paths are
+// clean already; QFileDialog::selectedFiles would have lost those bytes.
+std::string Bytes(const QUrl& url) {
+    const std::string bytes = LocalFileBytes(url);
+    const QString text = QFile::decodeName(bytes.c_str());
+    if (QFile::encodeName(text).toStdString() != bytes)
+        return bytes;
+    return Bytes(text);
+}
+
 // The user's usual folders in the sidebar of Qt's own dialog, after the ones
 // Qt kept from earlier runs; the desktop's dialogs have places of their own.
 void AddPlaces(QFileDialog* dialog) {
@@ -257,8 +268,10 @@ void BFilePanel::MakeDialog() {
             return;
         std::vector<std::string> chosen;
         if (result == QDialog::Accepted) {
-            for (const QString& path : fDialog->selectedFiles())
-                chosen.push_back(Bytes(path));
+            for (const QUrl& url : fDialog->selectedUrls()) {
+                if (const std::string path = Bytes(url); !path.empty())
+                    chosen.push_back(path);
+            }
         }
         if (chosen.empty()) {
             Hide();
