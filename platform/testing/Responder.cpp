@@ -149,7 +149,10 @@ extern "C" __attribute__((weak)) const char* __tsan_default_suppressions() {
     return "called_from_lib:libQt6Core.so.6\n"
            "called_from_lib:libQt6Gui.so.6\n"
            "called_from_lib:libQt6Widgets.so.6\n"
-           "called_from_lib:libQt6XcbQpa.so.6\n";
+           "called_from_lib:libQt6XcbQpa.so.6\n"
+           // Qt's event loop runs on GLib's, whose wake-up descriptor is made
+           // by one thread and written by another.
+           "called_from_lib:libglib-2.0.so.0\n";
 }
 
 // Fontconfig keeps its cache until exit, which the leak checker would report
