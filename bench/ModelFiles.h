@@ -15,13 +15,19 @@ inline long MinorPageFaults() {
     return usage.ru_minflt;
 }
 
-// Registers read(state, path) as "ReadFile/<what>/<file name>" for every model file, with
-// the page faults per read as a counter.
-template <typename Read>
-void RegisterModelFiles(int argc, char** argv, const std::string& what, Read read) {
+// The model files named on a benchmark's command line after its flags, or the sample model
+// when none is named.
+inline std::vector<std::string> ModelFiles(int argc, char** argv) {
     std::vector<std::string> paths(argv + 1, argv + argc);
     if (paths.empty())
         paths.push_back(KVARNEL_SOURCE_DIR "/samples/torusknot.asc");
+    return paths;
+}
+
+// Registers read(state, path) as "ReadFile/<what>/<file name>" for every model file, with
+// the page faults per read as a counter.
+template <typename Read>
+void RegisterModelFiles(const std::vector<std::string>& paths, const std::string& what, Read read) {
     for (const std::string& path : paths) {
         const std::string name = std::filesystem::path(path).filename().string();
         auto counted = [read](benchmark::State& state, const std::string& file) {

@@ -327,8 +327,13 @@ void ReadFileReader(benchmark::State& state, const std::string& path) {
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RegisterModelFiles(argc, argv, "floor", ReadFileFloor);
-    RegisterModelFiles(argc, argv, "ReadModel", ReadFileReader);
+    // Beside the files named, the largest model the reader takes, in the exporter's layout.
+    TempFolder folder;
+    std::vector<std::string> files = ModelFiles(argc, argv);
+    files.push_back(folder.path + "/largest.asc");
+    std::ofstream(files.back(), std::ios::binary) << LargestModel();
+    RegisterModelFiles(files, "floor", ReadFileFloor);
+    RegisterModelFiles(files, "ReadModel", ReadFileReader);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

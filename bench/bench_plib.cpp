@@ -28,7 +28,7 @@ void LoadWithPlib(benchmark::State& state, const std::string& path) {
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RegisterModelFiles(argc, argv, "ssgLoadASC", LoadWithPlib);
+    RegisterModelFiles(ModelFiles(argc, argv), "ssgLoadASC", LoadWithPlib);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -2,7 +2,9 @@
 # SPDX-License-Identifier: MIT
 """Writes torusknot.asc: a (2,3) torus knot tube in the 3D Studio ASCII layout.
 
-Usage: make-torusknot.py [OUTPUT]   (default: torusknot.asc beside this script)
+Usage: make-torusknot.py [OUTPUT [SEGMENTS SIDES]]
+  OUTPUT defaults to torusknot.asc beside this script, SEGMENTS and SIDES to 100 and 15;
+  fewer make smaller files of the same layout (3 and 3: about 1.6 KB).
 """
 import math
 import os
@@ -61,6 +63,9 @@ def faces():
 
 
 def main():
+    global SEGMENTS, SIDES
+    if len(sys.argv) > 3:
+        SEGMENTS, SIDES = int(sys.argv[2]), int(sys.argv[3])
     path = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
         os.path.dirname(os.path.abspath(__file__)), "torusknot.asc")
     vs, fs = vertices(), faces()

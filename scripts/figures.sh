@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Takes the figures of docs/performance.md and prints them as its table: the benchmarks of
-# bench/ (Release), and the whole program under an Xvfb of its own with openbox: start-up to
-# the window mapped, CPU with the sample turning at the sliders' maximum, idle, peak memory.
-# With --update the table is also written into docs/performance.md and README.md, between
-# their "figures" marks. About two minutes after the build.
+# bench/ (Release), and the whole program under Xvfbs of its own with openbox: start-up to
+# the window mapped, CPU with the sample turning at the sliders' maximum beside the minimal
+# Qt program of bench/ on a second Xvfb, minimised, on weston's headless backend beside
+# Xvfb, idle, peak memory. With --update the table is also written into docs/performance.md
+# and README.md, between their "figures" marks. About six minutes after the build.
 #
 # Usage: scripts/figures.sh BUILD_DIR [--update]
-# FIGURES_DISPLAY=N runs the X server on :N (by default Xvfb takes a free number).
+# FIGURES_DISPLAY=N and FIGURES_DISPLAY2=M run the two X servers on :N and :M (by default
+# Xvfb takes a free number); FIGURES_WAYLAND=NAME names weston's socket.
 # FIGURES_ONLY="NAME ..." takes only those figures, and only prints them.
 #
 # Each figure is one function, figure_NAME, that ends in one call of `row`; FIGURES lists
@@ -18,12 +20,13 @@ update=${2:-}
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 sample=samples/torusknot.asc
-span=15  # seconds of each whole-program CPU figure
+span=10  # seconds of each whole-program CPU figure
+rounds=4 # of the program beside its peer, the displays swapped each round
 hz=$(getconf CLK_TCK)
 load_at_start=$(cut -d' ' -f1 /proc/loadavg)
 
 FIGURES=(read read_floor write fit fit_coverage import raster present present_changed frame frame_zoomed
-  thumbnail startup cpu_start cpu_maximised wakeups idle memory)
+  thumbnail startup cpu_start cpu_maximised wakeups minimised wayland idle memory)
 if [ -n "${FIGURES_ONLY:-}" ]; then
   read -ra FIGURES <<<"$FIGURES_ONLY"
   update=
@@ -32,6 +35,7 @@ fi
 # ---- helpers ---------------------------------------------------------------------------
 
 rows=()
+bench_args=()  # the model files bench_geometry reads, when not the sample
 # row WHAT FIGURE GOAL MET
 row() { rows+=("| $1 | $2 | $3 | $4 |"); }
 
@@ -43,6 +47,33 @@ median_ms() {
   shift
   printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] / 1000 }'
 }
+
+# median VALUE...: the median of all.
+median() {
+  printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+# cpu_us PROGRAM ARG...: runs it and prints the user + system time it took and its wall
+# time, in microseconds (the shell's `time` shows milliseconds only).
+cpu_us() {
+  python3 -c 'import resource, subprocess, sys, time
+def used():
+    r = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return r.ru_utime + r.ru_stime
+before, start = used(), time.monotonic()
+subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+print(round((used() - before) * 1e6), round((time.monotonic() - start) * 1e6))' "$@"
+}
+
+# joined TEXT...: the texts with "; " between them.
+joined() {
+  local all
+  all=$(printf '%s; ' "$@")
+  echo "${all%; }"
+}
+
+# ratio A B
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { print a / b }'; }
 
 # fmt VALUE DIGITS
 fmt() { awk -v v="$1" -v d="$2" 'BEGIN { printf "%.*f", d, v }'; }
@@ -56,7 +87,7 @@ bench() {
   shift
   for name in "$@"; do filter+="${filter:+|}${name%/real_time}"; done
   csv=$(mktemp)
-  [ "$program" = bench_geometry ] && args=("$sample")
+  [ "$program" = bench_geometry ] && args=("${bench_args[@]:-$sample}")
   QT_QPA_PLATFORM=offscreen "$build/bench/$program" --benchmark_filter="^($filter)" \
     --benchmark_repetitions=9 --benchmark_min_time=0.05 --benchmark_enable_random_interleaving=true \
     --benchmark_report_aggregates_only=true --benchmark_format=csv "${args[@]}" >"$csv" 2>/dev/null || true
@@ -73,97 +104,208 @@ bench() {
   ms=${ms_of[0]}
 }
 
-# ---- the X server, and the program on it --------------------------------------------------
+# ---- the X servers, weston, and the programs on them ------------------------------------
 
-xvfb_pid=
-wm_pid=
-app_pid=
+servers=()  # Xvfbs, window managers and weston, ended last
+apps=()     # programs running now
+runtime_dir=
 cleanup() {
-  for p in $app_pid $wm_pid $xvfb_pid; do kill "$p" 2>/dev/null || true; done
+  for p in "${apps[@]}" "${servers[@]}"; do kill "$p" 2>/dev/null || true; done
+  [ -n "$runtime_dir" ] && rm -rf "$runtime_dir"
+  return 0
 }
 trap cleanup EXIT
 
-start_x() {
-  [ -n "$xvfb_pid" ] && return
-  local fifo
-  fifo=$(mktemp -u)
-  mkfifo "$fifo"
-  if [ -n "${FIGURES_DISPLAY:-}" ]; then
-    Xvfb ":$FIGURES_DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    export DISPLAY=":$FIGURES_DISPLAY"
+# open_x VAR [NUMBER]: starts an Xvfb (on :NUMBER, else a free one) with openbox and sets
+# VAR to its display.
+open_x() {
+  local var=$1 number=${2:-} fifo d
+  if [ -n "$number" ]; then
+    Xvfb ":$number" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    servers+=($!)
+    d=":$number"
   else
+    fifo=$(mktemp -u)
+    mkfifo "$fifo"
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
-    xvfb_pid=$!
-    export DISPLAY=":$(head -n1 "$fifo")"
+    servers+=($!)
+    d=":$(head -n1 "$fifo")"
+    rm -f "$fifo"
   fi
-  rm -f "$fifo"
-  for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
-  openbox >/dev/null 2>&1 &
-  wm_pid=$!
+  for _ in $(seq 100); do DISPLAY=$d xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+  DISPLAY=$d openbox >/dev/null 2>&1 &
+  servers+=($!)
   for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break
+    DISPLAY=$d xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break
     sleep 0.05
   done
+  printf -v "$var" '%s' "$d"
+}
+
+x1=
+x2=
+# The first X server, DISPLAY for the figures that need one.
+start_x() {
+  [ -n "$x1" ] && return
+  open_x x1 "${FIGURES_DISPLAY:-}"
+  export DISPLAY=$x1
+}
+# The second, for a peer running beside the program.
+start_x2() {
+  start_x
+  [ -n "$x2" ] || open_x x2 "${FIGURES_DISPLAY2:-}"
+}
+
+wayland=
+# weston with its headless backend (pixman drawing, as a desktop's would, at the X servers'
+# size) on a socket of its own.
+start_weston() {
+  [ -n "$wayland" ] && return
+  if [ -z "${XDG_RUNTIME_DIR:-}" ] || [ ! -w "${XDG_RUNTIME_DIR:-}" ]; then
+    runtime_dir=$(mktemp -d)
+    export XDG_RUNTIME_DIR=$runtime_dir
+  fi
+  wayland=${FIGURES_WAYLAND:-wayland-figures-$$}
+  weston --backend=headless-backend.so --use-pixman --width=1280 --height=1024 --idle-time=0 \
+    --socket="$wayland" >/dev/null 2>&1 &
+  servers+=($!)
+  for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/$wayland" ] && break; sleep 0.05; done
+  [ -S "$XDG_RUNTIME_DIR/$wayland" ] || { echo "figures.sh: weston did not start" >&2; exit 1; }
+  sleep 1  # its shell client
+}
+
+# launch DISPLAY PROGRAM ARG...: starts a program on the X display DISPLAY, or on weston
+# when DISPLAY is "wayland", and sets pid to it.
+launch() {
+  local where=$1
+  shift
+  if [ "$where" = wayland ]; then
+    env -u DISPLAY WAYLAND_DISPLAY="$wayland" QT_QPA_PLATFORM=wayland "$@" >/dev/null 2>&1 &
+  else
+    env -u WAYLAND_DISPLAY DISPLAY="$where" QT_QPA_PLATFORM=xcb "$@" >/dev/null 2>&1 &
+  fi
+  pid=$!
+  apps+=("$pid")
+}
+
+# end PID...: ends the programs.
+end() {
+  local p
+  for p in "$@"; do
+    kill "$p" 2>/dev/null || true
+    wait "$p" 2>/dev/null || true
+  done
+  local left=()
+  for p in "${apps[@]}"; do [[ " $* " == *" $p "* ]] || left+=("$p"); done
+  apps=("${left[@]}")
+}
+
+# window_of DISPLAY NAME: the visible window called NAME, once it shows.
+window_of() {
+  local win=
+  for _ in $(seq 200); do
+    win=$(DISPLAY=$1 xdotool search --onlyvisible --name "^$2\$" 2>/dev/null | head -n1) &&
+      [ -n "$win" ] && break
+    sleep 0.05
+  done
+  [ -n "$win" ] || { echo "figures.sh: the window $2 never showed on $1" >&2; exit 1; }
+  echo "$win"
 }
 
 # ticks PID: utime + stime of the process so far, in clock ticks.
 ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# run_ns PID: the time every thread of the process has run so far, in nanoseconds.
+run_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f", s }'; }
+# wakes PID: how often its threads have gone to sleep so far, each followed by a wake-up.
+wakes() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ { s += $2 } END { print s }'; }
 # sleeps PID: how often the main thread has gone to sleep so far.
 sleeps() { awk '/^voluntary_ctxt_switches/ { print $2 }' "/proc/$1/task/$1/status"; }
 
-# cpu_over PID: sets cpu to the per cent of one core used over the next $span seconds, and
-# wake_per_tick to the main thread's sleeps per 10 ms tick over the same span.
-cpu_over() {
-  local pid=$1 t0 s0 t1 s1
-  t0=$(ticks "$pid")
-  s0=$(sleeps "$pid")
+# measure PID...: over the same $span seconds, for each program: the per cent of one core
+# it used (cpu_of), its wake-ups a second (wake_of), and its main thread's sleeps per 10 ms
+# tick (main_of).
+measure() {
+  local p i n0=() w0=() m0=()
+  for p in "$@"; do n0+=("$(run_ns "$p")"); w0+=("$(wakes "$p")"); m0+=("$(sleeps "$p")"); done
   sleep "$span"
-  t1=$(ticks "$pid")
-  s1=$(sleeps "$pid")
-  wake_per_tick=$(awk -v a="$s0" -v b="$s1" -v s="$span" 'BEGIN { print (b - a) / (s * 100) }')
-  cpu=$(awk -v a="$t0" -v b="$t1" -v hz="$hz" -v s="$span" 'BEGIN { print (b - a) / hz / s * 100 }')
+  for p in "$@"; do
+    [ -d "/proc/$p" ] || { echo "figures.sh: a program measured ended on its own" >&2; exit 1; }
+  done
+  cpu_of=()
+  wake_of=()
+  main_of=()
+  i=0
+  for p in "$@"; do
+    cpu_of+=("$(awk -v a="${n0[$i]}" -v b="$(run_ns "$p")" -v s="$span" 'BEGIN { print (b - a) / 1e7 / s }')")
+    wake_of+=("$(awk -v a="${w0[$i]}" -v b="$(wakes "$p")" -v s="$span" 'BEGIN { print (b - a) / s }')")
+    main_of+=("$(awk -v a="${m0[$i]}" -v b="$(sleeps "$p")" -v s="$span" 'BEGIN { print (b - a) / (s * 100) }')")
+    i=$((i + 1))
+  done
 }
 
-# The sample turning with X, Y and Z at their maximum, at the window's first size, then
-# maximised (a double click on openbox's title bar) and zoomed in; peak memory at the end.
+# turning DISPLAY: starts the program with the sample on DISPLAY and puts X, Y and Z at
+# their maximum (Tab goes through Zoom, X, Y and Z; End puts a slider at its maximum); sets
+# app and win.
+turning() {
+  launch "$1" "$build/shell/kvarnel" "$sample"
+  app=$pid
+  win=$(window_of "$1" Kvarnel)
+  DISPLAY=$1 xdotool windowactivate --sync "$win"
+  sleep 1
+  DISPLAY=$1 xdotool key Tab Tab End Tab End Tab End
+}
+
+# maximise DISPLAY WIN: a double click on openbox's title bar, then the zoom slider to "in"
+# (Shift+Tab back to it, End); sets view_size to the window's size.
+maximise() {
+  local x y top
+  x=$(DISPLAY=$1 xwininfo -id "$2" | awk '/Absolute upper-left X/ { print $4 }')
+  y=$(DISPLAY=$1 xwininfo -id "$2" | awk '/Absolute upper-left Y/ { print $4 }')
+  top=$(DISPLAY=$1 xprop -id "$2" _NET_FRAME_EXTENTS | awk -F', ' '{ print $3 }')
+  DISPLAY=$1 xdotool mousemove $((x + 300)) $((y - top / 2)) click --repeat 2 --delay 80 1
+  sleep 1
+  DISPLAY=$1 xdotool key shift+Tab shift+Tab shift+Tab End
+  view_size=$(DISPLAY=$1 xwininfo -id "$2" | awk '/Width/ { w = $2 } /Height/ { h = $2 } END { print w "x" h }')
+}
+
+# The program with the sample turning at the sliders' maximum on one X server and the
+# minimal Qt program of bench/ on the other, over the same seconds: at the start size
+# (the peer's widget 401 by 312, the size of our view), then the program maximised and
+# zoomed in (the peer's widget 601 by 602, as our view is then). $rounds rounds, the two
+# servers swapped from one to the next; peak memory at the end of each.
 session_done=
+theirs=
 window_session() {
   [ -n "$session_done" ] && return
   session_done=1
-  start_x
-  "$build/shell/kvarnel" "$sample" >/dev/null 2>&1 &
-  app_pid=$!
-  local win=
-  for _ in $(seq 200); do
-    win=$(xdotool search --onlyvisible --name '^Kvarnel$' 2>/dev/null | head -n1) && [ -n "$win" ] && break
-    sleep 0.05
+  start_x2
+  local r ours
+  start_ours=() start_peer=() max_ours=() max_peer=() start_wake=() start_peer_wake=()
+  max_wake=() max_peer_wake=() main_start=() main_max=() peak_kb=0
+  for r in $(seq "$rounds"); do
+    if [ $((r % 2)) -eq 1 ]; then ours=$x1 theirs=$x2; else ours=$x2 theirs=$x1; fi
+    turning "$ours"
+    beside_peer 401 312
+    start_ours+=("${cpu_of[0]}") start_peer+=("${cpu_of[1]}")
+    start_wake+=("${wake_of[0]}") start_peer_wake+=("${wake_of[1]}") main_start+=("${main_of[0]}")
+    maximise "$ours" "$win"
+    beside_peer 601 602
+    max_ours+=("${cpu_of[0]}") max_peer+=("${cpu_of[1]}")
+    max_wake+=("${wake_of[0]}") max_peer_wake+=("${wake_of[1]}") main_max+=("${main_of[0]}")
+    peak_kb=$(awk -v a="$peak_kb" -v b="$(awk '/^VmHWM/ { print $2 }' "/proc/$app/status")" 'BEGIN { print (b > a) ? b : a }')
+    end "$app"
   done
-  [ -n "$win" ] || { echo "figures.sh: the window never showed" >&2; exit 1; }
-  xdotool windowactivate --sync "$win"
-  sleep 1
-  # Tab goes through Zoom, X, Y and Z; End puts a slider at its maximum.
-  xdotool key Tab Tab End Tab End Tab End
+}
+
+# beside_peer W H: the peer with a W by H widget on $theirs, then both it and $app measured.
+beside_peer() {
+  local peer
+  launch "$theirs" "$build/bench/peer_qt_repaint" "$1" "$2"
+  peer=$pid
+  window_of "$theirs" Peer >/dev/null
   sleep 2
-  cpu_over "$app_pid"
-  cpu_start=$cpu
-  wake_start=$wake_per_tick
-  local x y top
-  x=$(xwininfo -id "$win" | awk '/Absolute upper-left X/ { print $4 }')
-  y=$(xwininfo -id "$win" | awk '/Absolute upper-left Y/ { print $4 }')
-  top=$(xprop -id "$win" _NET_FRAME_EXTENTS | awk -F', ' '{ print $3 }')
-  xdotool mousemove $((x + 300)) $((y - top / 2)) click --repeat 2 --delay 80 1
-  sleep 1
-  xdotool key shift+Tab shift+Tab shift+Tab End
-  sleep 2
-  view_size=$(xwininfo -id "$win" | awk '/Width/ { w = $2 } /Height/ { h = $2 } END { print w "x" h }')
-  cpu_over "$app_pid"
-  cpu_maximised=$cpu
-  wake_maximised=$wake_per_tick
-  peak_kb=$(awk '/^VmHWM/ { print $2 }' "/proc/$app_pid/status")
-  kill "$app_pid"
-  wait "$app_pid" 2>/dev/null || true
-  app_pid=
+  measure "$app" "$peer"
+  end "$peer"
 }
 
 # ---- the figures ------------------------------------------------------------------------
@@ -180,13 +322,37 @@ figure_read() {
     "Reading the largest model (3,000 vertices, 5,000 faces, 592 KB) from its file" 2 2
 }
 
+# The reader against its floor in one program, their repetitions interleaved, on files of
+# 1.5 KB to 600 KB: three torus knots of the sample's generator, the sample, and the largest
+# model the reader takes (written by bench_geometry).
 figure_read_floor() {
-  local ours ratio
-  bench bench_geometry "ReadFile/ReadModel/torusknot.asc" "ReadFile/floor/torusknot.asc"
-  ours=${ms_of[0]}
-  ratio=$(awk -v a="$ours" -v b="${ms_of[1]}" 'BEGIN { print a / b }')
-  row "Reading torusknot.asc, against a one-pass floor (strstr and from_chars) run side by side" \
-    "$(fmt "$ours" 2) ms, $(fmt "$ratio" 2) times the floor" "none set: the floor checks nothing" "—"
+  local dir f names=() sizes=() shown=() worst=0 r i
+  dir=$(mktemp -d)
+  python3 samples/make-torusknot.py "$dir/knot-1k.asc" 3 3
+  python3 samples/make-torusknot.py "$dir/knot-16k.asc" 12 8
+  python3 samples/make-torusknot.py "$dir/knot-68k.asc" 40 10
+  cp "$sample" "$dir/"
+  for f in knot-1k.asc knot-16k.asc knot-68k.asc torusknot.asc largest.asc; do
+    names+=("ReadFile/ReadModel/$f" "ReadFile/floor/$f")
+  done
+  bench_args=("$dir/knot-1k.asc" "$dir/knot-16k.asc" "$dir/knot-68k.asc" "$dir/torusknot.asc")
+  bench bench_geometry "${names[@]}"
+  bench_args=()
+  sizes=("$(stat -c %s "$dir/knot-1k.asc")" "$(stat -c %s "$dir/knot-16k.asc")"
+    "$(stat -c %s "$dir/knot-68k.asc")" "$(stat -c %s "$dir/torusknot.asc")" 0)
+  rm -rf "$dir"
+  for i in 0 1 2 3 4; do
+    r=$(ratio "${ms_of[$((2 * i))]}" "${ms_of[$((2 * i + 1))]}")
+    worst=$(awk -v a="$worst" -v b="$r" 'BEGIN { print (b > a) ? b : a }')
+    if [ "$i" -lt 4 ]; then
+      shown+=("$(awk -v b="${sizes[$i]}" 'BEGIN { printf "%.1f KB", b / 1000 }'): $(fmt "$r" 2)")
+    else
+      shown+=("the largest, 592 KB: $(fmt "$r" 2)")
+    fi
+  done
+  row "Reading a model against a one-pass floor (strstr and from_chars) run side by side: torus knots of 1.5, 16 and 68 KB, torusknot.asc, and the largest model the reader takes" \
+    "$(joined "${shown[@]}") times the floor ($(fmt "${ms_of[6]}" 2) ms for torusknot.asc)" \
+    "at most 1.3 each" "$(met "$worst" 1.3)"
 }
 
 figure_write() {
@@ -268,23 +434,21 @@ figure_frame_zoomed() {
     "The same, maximised and zoomed in" 3 0.5
 }
 
+# kvarnel-convert --thumbnail and the floor of bench/ in turn, eleven pairs, the first left out.
 figure_thumbnail() {
-  local out cpu=() wall=() t0 t1 used median_cpu median_wall
+  local out ours=() floor=() wall=() cpu took i r
   out=$(mktemp --suffix=.png)
-  TIMEFORMAT='%3U %3S'
-  for _ in 1 2 3 4 5 6; do
-    t0=$(date +%s%N)
-    used=$({ time "$build/tools/kvarnel-convert" --thumbnail 256 "$sample" "$out" 2>/dev/null; } 2>&1)
-    t1=$(date +%s%N)
-    wall+=($(((t1 - t0) / 1000)))
-    cpu+=($(awk -v u="${used% *}" -v s="${used#* }" 'BEGIN { printf "%d", (u + s) * 1e6 }'))
+  for i in $(seq 0 10); do
+    read -r cpu took < <(cpu_us "$build/tools/kvarnel-convert" --thumbnail 256 "$sample" "$out")
+    [ "$i" -gt 0 ] && ours+=("$cpu") wall+=("$took")
+    read -r cpu took < <(cpu_us "$build/bench/floor_thumbnail" "$sample" "$out" 256)
+    [ "$i" -gt 0 ] && floor+=("$cpu")
   done
   rm -f "$out"
-  median_cpu=$(median_ms "${cpu[@]}")
-  median_wall=$(median_ms "${wall[@]}")
-  row "\`kvarnel-convert --thumbnail 256\` of torusknot.asc, whole process, median of 5 after one" \
-    "$(fmt "$median_cpu" 1) ms CPU ($(fmt "$median_wall" 1) ms wall)" "under 20 ms" \
-    "$(met "$median_cpu" 20)"
+  r=$(ratio "$(median "${ours[@]}")" "$(median "${floor[@]}")")
+  row "\`kvarnel-convert --thumbnail 256\` of torusknot.asc, whole process, against the floor of bench/ (read, parse with from_chars, plot, write a palette PNG with libpng) in turn, median of 10 pairs after one" \
+    "$(fmt "$(median "${ours[@]}")" 0) µs CPU ($(fmt "$(median "${wall[@]}")" 0) µs wall) against $(fmt "$(median "${floor[@]}")" 0) µs: $(fmt "$r" 2) times the floor" \
+    "at most 1.3" "$(met "$r" 1.3)"
 }
 
 # From the start to the first window mapped on the root (openbox's frame around ours),
@@ -296,15 +460,14 @@ figure_startup() {
     coproc XEV { exec stdbuf -oL xev -root -event substructure; }
     sleep 0.3
     t0=$(date +%s%N)
-    "$build/shell/kvarnel" "$sample" >/dev/null 2>&1 &
-    app_pid=$!
+    launch "$x1" "$build/shell/kvarnel" "$sample"
     t1=
     while IFS= read -r -t 10 line <&"${XEV[0]}"; do
       case $line in MapNotify*) t1=$(date +%s%N); break ;; esac
     done
-    kill "$app_pid" "$XEV_PID" 2>/dev/null || true
-    wait "$app_pid" "$XEV_PID" 2>/dev/null || true
-    app_pid=
+    kill "$XEV_PID" 2>/dev/null || true
+    wait "$XEV_PID" 2>/dev/null || true
+    end "$pid"
     [ -n "$t1" ] || { echo "figures.sh: the window was never mapped" >&2; exit 1; }
     times+=($(((t1 - t0) / 1000)))
   done
@@ -315,45 +478,95 @@ figure_startup() {
 
 figure_cpu_start() {
   window_session
-  row "Whole program, torusknot.asc turning at the sliders' maximum, first window size, ${span} s" \
-    "$(fmt "$cpu_start" 1)% of one core" "2.5%" "$(met "$cpu_start" 2.5)"
+  local r
+  r=$(median "$(for i in "${!start_ours[@]}"; do ratio "${start_ours[$i]}" "${start_peer[$i]}"; done)")
+  row "Whole program, torusknot.asc turning at the sliders' maximum, first window size (view 401 by 312), against the minimal Qt program repainting a 401 by 312 widget at 100 Hz on a second Xvfb over the same ${span} s; median of ${rounds} rounds, the servers swapped each round" \
+    "$(fmt "$(median "${start_ours[@]}")" 2)% against $(fmt "$(median "${start_peer[@]}")" 2)% of one core: $(fmt "$r" 2) times the peer" \
+    "at most 1.0" "$(met "$r" 1)"
 }
 
 figure_cpu_maximised() {
   window_session
-  row "The same, maximised (window ${view_size/x/ by }) and zoomed in" \
-    "$(fmt "$cpu_maximised" 1)% of one core" "4%" "$(met "$cpu_maximised" 4)"
+  local r
+  r=$(median "$(for i in "${!max_ours[@]}"; do ratio "${max_ours[$i]}" "${max_peer[$i]}"; done)")
+  row "The same, maximised (window ${view_size/x/ by }, view 601 by 602) and zoomed in, against the peer's widget at 601 by 602" \
+    "$(fmt "$(median "${max_ours[@]}")" 2)% against $(fmt "$(median "${max_peer[@]}")" 2)% of one core: $(fmt "$r" 2) times the peer" \
+    "at most 1.0" "$(met "$r" 1)"
 }
 
 figure_wakeups() {
   window_session
-  local worst
-  worst=$(awk -v a="$wake_start" -v b="$wake_maximised" 'BEGIN { print (a > b) ? a : b }')
-  row "Sleeps of the window thread per 10 ms tick in both runs above" \
-    "$(fmt "$wake_start" 2) / $(fmt "$wake_maximised" 2)" "1" "$(met "$worst" 1.05)"
+  local a b worst
+  a=$(median "${main_start[@]}")
+  b=$(median "${main_max[@]}")
+  worst=$(awk -v a="$a" -v b="$b" 'BEGIN { print (a > b) ? a : b }')
+  row "Wake-ups per 10 ms frame in both runs above: the window thread's; all the program's threads / the peer's" \
+    "$(fmt "$a" 2) / $(fmt "$b" 2); $(fmt "$(median "${start_wake[@]}")" 0) and $(fmt "$(median "${max_wake[@]}")" 0) a second / $(fmt "$(median "${start_peer_wake[@]}")" 0) and $(fmt "$(median "${max_peer_wake[@]}")" 0)" \
+    "the window thread's at most 1" "$(met "$worst" 1.05)"
+}
+
+# Minimised with the sample turning at the sliders' maximum, and turning again once shown.
+figure_minimised() {
+  start_x
+  local hidden wake shown
+  turning "$x1"
+  sleep 2
+  xdotool windowminimize --sync "$win"
+  sleep 2
+  measure "$app"
+  hidden=${cpu_of[0]}
+  wake=${wake_of[0]}
+  xdotool windowactivate --sync "$win"
+  sleep 1
+  measure "$app"
+  shown=${cpu_of[0]}
+  end "$app"
+  row "Minimised, torusknot.asc turning at the sliders' maximum, ${span} s (shown again: its CPU over the next ${span} s)" \
+    "$(fmt "$hidden" 2)% of one core, $(fmt "$wake" 1) wake-ups a second (shown again: $(fmt "$shown" 2)%)" \
+    "at most 0.2% and 20 a second" \
+    "$( [ "$(met "$hidden" 0.2)" = yes ] && [ "$(met "$wake" 20)" = yes ] && echo yes || echo no)"
+}
+
+# The program on weston's headless backend and on Xvfb at once, at the start size with the
+# sliders' start values (weston's headless backend has no input to move them by), over the
+# same seconds; three rounds.
+figure_wayland() {
+  start_x
+  start_weston
+  local on_x=() on_w=() r w x
+  for _ in 1 2 3; do
+    launch wayland "$build/shell/kvarnel" "$sample"
+    w=$pid
+    launch "$x1" "$build/shell/kvarnel" "$sample"
+    x=$pid
+    window_of "$x1" Kvarnel >/dev/null
+    sleep 3
+    measure "$w" "$x"
+    on_w+=("${cpu_of[0]}") on_x+=("${cpu_of[1]}")
+    end "$w" "$x"
+  done
+  r=$(median "$(for i in "${!on_w[@]}"; do ratio "${on_w[$i]}" "${on_x[$i]}"; done)")
+  row "Whole program on weston (headless backend, pixman) against the same on Xvfb, at once, torusknot.asc at the first window size and the sliders' start values, ${span} s, median of 3 rounds" \
+    "$(fmt "$(median "${on_w[@]}")" 2)% against $(fmt "$(median "${on_x[@]}")" 2)% of one core: $(fmt "$r" 2) times X11's" \
+    "at most 1.2" "$(met "$r" 1.2)"
 }
 
 figure_idle() {
   start_x
-  local pid cpu
-  "$build/shell/kvarnel" >/dev/null 2>&1 &
-  pid=$!
-  app_pid=$pid
+  local t0 t1 cpu
+  launch "$x1" "$build/shell/kvarnel"
   sleep 2
-  local t0 t1
   t0=$(ticks "$pid")
   sleep 5
   t1=$(ticks "$pid")
-  kill "$pid"
-  wait "$pid" 2>/dev/null || true
-  app_pid=
+  end "$pid"
   cpu=$(awk -v a="$t0" -v b="$t1" -v hz="$hz" 'BEGIN { print (b - a) / hz / 5 * 100 }')
   row "Idle, no model, 5 s" "$(fmt "$cpu" 1)% ($((t1 - t0)) clock ticks)" "0%" "$(met "$cpu" 0)"
 }
 
 figure_memory() {
   window_session
-  row "Peak memory (VmHWM) of the program after both runs above" \
+  row "Peak memory (VmHWM) of the program after both runs above (the largest of the rounds)" \
     "$(fmt "$(awk -v k="$peak_kb" 'BEGIN { print k / 1024 }')" 1) MB" "none set" "—"
 }
 

@@ -12,7 +12,7 @@ case "${1:-build}" in
   build) want=("${build[@]}") ;;
   run) want=("${build[@]}") ;;
   bench) want=("${build[@]}" libbenchmark-dev libplib-dev assimp-utils python3) ;;
-  figures) want=("${build[@]}" libbenchmark-dev libplib-dev openbox xdotool x11-utils assimp-utils python3) ;;
+  figures) want=("${build[@]}" libbenchmark-dev libplib-dev openbox xdotool x11-utils assimp-utils python3 weston qt6-wayland) ;;
   fuzz) want=("${build[@]}" clang libclang-rt-dev) ;;
   deb) want=("${build[@]}" dpkg-dev fakeroot lintian file) ;;
   *) echo "install-deps.sh: unknown set '$1'" >&2; exit 2 ;;
