@@ -123,8 +123,10 @@ Header ReadHeader(std::string_view bytes, std::vector<Element>* elements, size_t
         std::string word;
         words >> word;
         if (word == "format" && format.empty()) {
+            // assign(1, '?'), not = "?": g++ 12 at -O3 takes the latter for
+            // an overlapping copy and refuses the Release build.
             if (!(words >> format))
-                format = "?";
+                format.assign(1, '?');
         } else if (word == "element") {
             Element element;
             if (!(words >> element.name >> element.count))
