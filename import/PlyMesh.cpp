@@ -1,9 +1,13 @@
 #include "import/PlyMesh.h"
 
+#include <algorithm>
+#include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "import/Weld.h"
@@ -34,8 +38,16 @@ size_t SizeOf(Type type) {
     return kSizes[static_cast<int>(type)];
 }
 
-// The value at p, which the caller has checked lies within the bytes.
+// The value at p, which the caller has checked lies within the bytes, in the file's order.
+template <bool kBigEndian>
 double ValueAt(const char* p, Type type) {
+    char bytes[8];
+    const size_t size = SizeOf(type);
+    if constexpr (kBigEndian) {
+        for (size_t i = 0; i < size; i++)
+            bytes[i] = p[size - 1 - i];
+        p = bytes;
+    }
     switch (type) {
         case Type::kInt8:
             return static_cast<int8_t>(*p);
@@ -94,13 +106,12 @@ bool Refuse(std::string* reason, const std::string& why) {
     return false;
 }
 
-enum class Header { kRead, kNotMine, kDamaged };
+enum class Layout { kLittleEndian, kBigEndian, kAscii };
 
-// The header up to "end_header" and its line break. One that names its format but does not
-// read is refused with *why, whatever the format: given to assimp's reader, such headers
-// have made it spin until its time ran out. Only a binary little-endian one is read here.
-Header ReadHeader(std::string_view bytes, std::vector<Element>* elements, size_t* dataStart,
-                  std::string* why) {
+// The header up to "end_header" and its line break, or *why it does not read: given to
+// assimp's reader, such headers have made it crash or spin until its time ran out.
+bool ReadHeader(std::string_view bytes, std::vector<Element>* elements, size_t* dataStart,
+                Layout* layout, std::string* why) {
     // On a line of its own: a header with the word at the end of another line has made
     // assimp's reader spin as well.
     const size_t line = bytes.find("\nend_header");
@@ -112,10 +123,8 @@ Header ReadHeader(std::string_view bytes, std::vector<Element>* elements, size_t
     std::string format;
     int number = 0;
     const auto damaged = [&]() {
-        if (format.empty())
-            return Header::kNotMine;
         *why = "has a damaged header on line " + std::to_string(number);
-        return Header::kDamaged;
+        return false;
     };
     while (std::getline(header, text)) {
         number++;
@@ -155,30 +164,172 @@ Header ReadHeader(std::string_view bytes, std::vector<Element>* elements, size_t
             elements->back().properties.push_back(property);
         }
     }
-    if (format.empty())
-        return Header::kNotMine;
     size_t start = end + 10;
     while (end != std::string_view::npos && start < bytes.size() &&
            (bytes[start] == ' ' || bytes[start] == '\t' || bytes[start] == '\r'))
         start++;
     if (end == std::string_view::npos || start >= bytes.size() || bytes[start] != '\n') {
         *why = "has no end_header line";
-        return Header::kDamaged;
+        return false;
     }
     *dataStart = start + 1;
-    return format == "binary_little_endian" ? Header::kRead : Header::kNotMine;
+    if (format == "binary_little_endian") {
+        *layout = Layout::kLittleEndian;
+    } else if (format == "binary_big_endian") {
+        *layout = Layout::kBigEndian;
+    } else if (format == "ascii") {
+        *layout = Layout::kAscii;
+    } else {
+        *why = format.empty() ? "has no format line"
+                              : "has a format other than ascii, binary_little_endian and "
+                                "binary_big_endian";
+        return false;
+    }
+    return true;
 }
 
+// The values of a binary file, one after another; the byte order is the type's, so that
+// the common little-endian file pays nothing for the other.
+template <bool kBigEndian>
+class BinaryValues {
+public:
+    BinaryValues(const char* p, const char* end) : p_(p), end_(end) {}
+
+    size_t Left() const { return static_cast<size_t>(end_ - p_); }
+
+    // The next value; false once the bytes end.
+    bool Next(Type type, double* value) {
+        if (Left() < SizeOf(type))
+            return false;
+        *value = ValueAt<kBigEndian>(p_, type);
+        p_ += SizeOf(type);
+        return true;
+    }
+
+    // Passes count values; false for a count that runs past the bytes.
+    bool Pass(Type type, double count) {
+        if (!(count >= 0) || count > static_cast<double>(Left() / SizeOf(type)))
+            return false;
+        p_ += static_cast<size_t>(count) * SizeOf(type);
+        return true;
+    }
+
+    bool StartRecord() const { return true; }
+    bool EndedBeforeList() const { return false; }
+    const char* Damage() const { return "ends before its data does"; }
+    std::string Where() const { return ""; }
+
+private:
+    const char* p_;
+    const char* end_;
+};
+
+// The values of an ASCII file: a record a line, its numbers between blanks. As assimp's
+// reader does, values past a record's properties are passed over, and a list the line
+// ends before is empty (Blender has written vertices with a face list they leave out).
+class TextValues {
+public:
+    // line: the number of the file's line the data begins on.
+    TextValues(const char* p, const char* end, long long line) : p_(p), end_(end), line_(line) {}
+
+    size_t Left() const { return static_cast<size_t>(end_ - p_); }
+
+    // To the next line that holds a value; false once the data ends.
+    bool StartRecord() {
+        if (started_) {
+            while (p_ < end_ && *p_ != '\n')
+                p_++;
+        }
+        started_ = true;
+        while (p_ < end_ && (IsBlank(*p_) || *p_ == '\n')) {
+            if (*p_ == '\n')
+                line_++;
+            p_++;
+        }
+        return p_ < end_;
+    }
+
+    bool Next(Type, double* value) {
+        while (p_ < end_ && IsBlank(*p_))
+            p_++;
+        if (p_ == end_ || *p_ == '\n') {
+            lineEnded_ = true;
+            return false;
+        }
+        const char* word = p_;
+        while (p_ < end_ && !IsBlank(*p_) && *p_ != '\n')
+            p_++;
+        if (*word == '+')
+            word++;
+        const auto [next, error] = std::from_chars(word, p_, *value);
+        if (error == std::errc::result_out_of_range) {
+            *value = HUGE_VAL;  // refused as not finite where that matters
+        } else if (error != std::errc() || next != p_) {
+            unreadable_ = true;
+            return false;
+        }
+        return true;
+    }
+
+    bool Pass(Type type, double count) {
+        if (!(count >= 0))
+            return false;
+        double value;
+        for (double i = 0; i < count; i++) {
+            if (!Next(type, &value))
+                return false;
+        }
+        return true;
+    }
+
+    // Whether the list whose length was not there is one the line ended before.
+    bool EndedBeforeList() {
+        const bool ended = lineEnded_;
+        lineEnded_ = false;
+        return ended;
+    }
+
+    const char* Damage() {
+        const std::string line = " on line " + std::to_string(line_);
+        damage_ = unreadable_  ? "has a value that does not read as a number" + line
+                  : lineEnded_ ? "has fewer values than its header names" + line
+                               : std::string("ends before its data does");
+        return damage_.c_str();
+    }
+
+    std::string Where() const { return " on line " + std::to_string(line_); }
+
+private:
+    static bool IsBlank(char c) {
+        return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
+    }
+
+    const char* p_;
+    const char* end_;
+    long long line_;
+    bool started_ = false;
+    bool lineEnded_ = false;
+    bool unreadable_ = false;
+    std::string damage_;
+};
+
+// A coordinate as a float; one past a float's range is not finite.
+float Coordinate(double value) {
+    return std::fabs(value) <= FLT_MAX ? static_cast<float>(value) : HUGE_VALF;
+}
+
+template <typename Values>
 class PlyData {
 public:
-    PlyData(std::string_view bytes, size_t at, Mesh* mesh, std::string* reason)
-        : p_(bytes.data() + at), end_(bytes.data() + bytes.size()), mesh_(mesh), reason_(reason) {}
+    PlyData(Values values, Mesh* mesh, std::string* reason)
+        : values_(values), mesh_(mesh), reason_(reason) {}
 
     bool Read(const std::vector<Element>& elements) {
         for (const Element& element : elements) {
-            const bool ok = element.name == "vertex" ? Vertices(element)
-                            : element.name == "face" ? Faces(element)
-                                                     : Skip(element);
+            const bool ok = element.name == "vertex"      ? Vertices(element)
+                            : element.name == "face"      ? Faces(element, false)
+                            : element.name == "tristrips" ? Faces(element, true)
+                                                          : Skip(element);
             if (!ok)
                 return false;
         }
@@ -186,31 +337,31 @@ public:
     }
 
 private:
-    bool Have(size_t bytes) const { return static_cast<size_t>(end_ - p_) >= bytes; }
+    bool Damaged() { return Refuse(reason_, values_.Damage()); }
 
-    bool CutShort() { return Refuse(reason_, "ends before its data does"); }
-
-    // Moves past one property of the current record; list gives a list's items.
-    bool Pass(const Property& property, std::vector<double>* list = nullptr) {
-        if (property.countType == Type::kBad) {
-            if (!Have(SizeOf(property.type)))
-                return CutShort();
-            p_ += SizeOf(property.type);
-            return true;
+    // Moves past one property of the current record; list gives a list's items, value a
+    // plain property's value.
+    bool Pass(const Property& property, std::vector<double>* list = nullptr,
+              double* value = nullptr) {
+        double own;
+        if (property.countType == Type::kBad)
+            return values_.Next(property.type, value ? value : &own) || Damaged();
+        double count = 0;
+        if (!values_.Next(property.countType, &count) && !values_.EndedBeforeList())
+            return Damaged();
+        if (count != std::floor(count))
+            return Refuse(reason_,
+                          "has a list whose length is not a whole number" + values_.Where());
+        if (!list)
+            return values_.Pass(property.type, count) || Damaged();
+        // No more items than bytes left, before any room is made for them.
+        if (!(count >= 0) || count > static_cast<double>(values_.Left()))
+            return Damaged();
+        list->resize(static_cast<size_t>(count));
+        for (double& item : *list) {
+            if (!values_.Next(property.type, &item))
+                return Damaged();
         }
-        if (!Have(SizeOf(property.countType)))
-            return CutShort();
-        const double count = ValueAt(p_, property.countType);
-        p_ += SizeOf(property.countType);
-        const size_t size = SizeOf(property.type);
-        if (count < 0 || !Have(static_cast<size_t>(count) * size))
-            return CutShort();
-        if (list) {
-            list->clear();
-            for (size_t i = 0; i < static_cast<size_t>(count); i++)
-                list->push_back(ValueAt(p_ + i * size, property.type));
-        }
-        p_ += static_cast<size_t>(count) * size;
         return true;
     }
 
@@ -227,21 +378,24 @@ private:
         if (axis[0] < 0 || axis[1] < 0 || axis[2] < 0)
             return Refuse(reason_, "has no x, y and z for its vertices");
         // At least a byte a vertex, so a count past the file is refused before any room is made.
-        if (!Have(element.count))
-            return CutShort();
+        if (element.count > values_.Left())
+            return Damaged();
         mesh_->positions.reserve(element.count * 3);
         for (uint64_t v = 0; v < element.count; v++) {
-            float xyz[3] = {0, 0, 0};
+            if (!values_.StartRecord())
+                return Damaged();
+            double xyz[3] = {0, 0, 0};
             for (size_t i = 0; i < element.properties.size(); i++) {
-                const Property& property = element.properties[i];
+                double* value = nullptr;
                 for (int a = 0; a < 3; a++) {
-                    if (axis[a] == static_cast<int>(i) && Have(SizeOf(property.type)))
-                        xyz[a] = static_cast<float>(ValueAt(p_, property.type));
+                    if (axis[a] == static_cast<int>(i))
+                        value = &xyz[a];
                 }
-                if (!Pass(property))
+                if (!Pass(element.properties[i], nullptr, value))
                     return false;
             }
-            for (float coordinate : xyz) {
+            for (double value : xyz) {
+                const float coordinate = Coordinate(value);
                 if (!std::isfinite(coordinate))
                     return Refuse(reason_, "has a vertex coordinate that is not a finite number");
                 mesh_->positions.push_back(coordinate);
@@ -251,11 +405,14 @@ private:
         return true;
     }
 
-    bool Faces(const Element& element) {
-        if (!Have(element.count))
-            return CutShort();
+    // Faces as fans of triangles; strips as strips, -1 starting the next one.
+    bool Faces(const Element& element, bool strips) {
+        if (element.count > values_.Left())
+            return Damaged();
         std::vector<double> corners;
         for (uint64_t f = 0; f < element.count; f++) {
+            if (!element.properties.empty() && !values_.StartRecord())
+                return Damaged();
             for (const Property& property : element.properties) {
                 const bool isCorners =
                     property.countType != Type::kBad &&
@@ -265,8 +422,15 @@ private:
                 if (!isCorners)
                     continue;
                 for (double corner : corners) {
-                    if (!(corner >= 0 && corner < static_cast<double>(vertices_)))
-                        return Refuse(reason_, "has a face naming a vertex it does not have");
+                    if (!((corner >= 0 && corner < static_cast<double>(vertices_)) ||
+                          (strips && corner == -1)) ||
+                        corner != std::floor(corner))
+                        return Refuse(reason_, "has a face naming a vertex it does not have" +
+                                                   values_.Where());
+                }
+                if (strips) {
+                    Strips(corners);
+                    continue;
                 }
                 for (size_t c = 2; c < corners.size(); c++) {
                     for (size_t k : {size_t{0}, c - 1, c})
@@ -277,10 +441,32 @@ private:
         return true;
     }
 
+    // Every other triangle of a strip turned, so that all face one way; those that join two
+    // strips, with a corner twice, left out.
+    void Strips(const std::vector<double>& corners) {
+        size_t begin = 0;
+        for (size_t c = 0; c <= corners.size(); c++) {
+            if (c < corners.size() && corners[c] >= 0)
+                continue;
+            for (size_t k = begin + 2; k < c; k++) {
+                uint32_t a = static_cast<uint32_t>(corners[k - 2]);
+                uint32_t b = static_cast<uint32_t>(corners[k - 1]);
+                const uint32_t d = static_cast<uint32_t>(corners[k]);
+                if ((k - begin) % 2 == 1)
+                    std::swap(a, b);
+                if (a != b && b != d && a != d)
+                    mesh_->indices.insert(mesh_->indices.end(), {a, b, d});
+            }
+            begin = c + 1;
+        }
+    }
+
     bool Skip(const Element& element) {
-        if (!Have(element.count))
-            return CutShort();
+        if (element.count > values_.Left())
+            return Damaged();
         for (uint64_t r = 0; r < element.count; r++) {
+            if (!element.properties.empty() && !values_.StartRecord())
+                return Damaged();
             for (const Property& property : element.properties) {
                 if (!Pass(property))
                     return false;
@@ -289,8 +475,7 @@ private:
         return true;
     }
 
-    const char* p_;
-    const char* end_;
+    Values values_;
     Mesh* mesh_;
     std::string* reason_;
     uint64_t vertices_ = 0;
@@ -298,24 +483,34 @@ private:
 
 }  // namespace
 
-PlyRead PlyToMesh(std::string_view bytes, Mesh* mesh, std::string* reason) {
+bool PlyToMesh(std::string_view bytes, Mesh* mesh, std::string* reason) {
     *mesh = {};
     std::vector<Element> elements;
     size_t dataStart = 0;
+    Layout layout = Layout::kLittleEndian;
     std::string why;
-    switch (ReadHeader(bytes, &elements, &dataStart, &why)) {
-        case Header::kRead:
+    if (!ReadHeader(bytes, &elements, &dataStart, &layout, &why))
+        return Refuse(reason, why);
+    const char* data = bytes.data() + dataStart;
+    const char* end = bytes.data() + bytes.size();
+    bool read = false;
+    switch (layout) {
+        case Layout::kLittleEndian:
+            read = PlyData(BinaryValues<false>(data, end), mesh, reason).Read(elements);
             break;
-        case Header::kNotMine:
-            return PlyRead::kNotMine;
-        case Header::kDamaged:
-            Refuse(reason, why);
-            return PlyRead::kRefused;
+        case Layout::kBigEndian:
+            read = PlyData(BinaryValues<true>(data, end), mesh, reason).Read(elements);
+            break;
+        case Layout::kAscii: {
+            const TextValues values(data, end, 1 + std::count(bytes.data(), data, '\n'));
+            read = PlyData(values, mesh, reason).Read(elements);
+            break;
+        }
     }
-    if (!PlyData(bytes, dataStart, mesh, reason).Read(elements)) {
+    if (!read) {
         *mesh = {};
-        return PlyRead::kRefused;
+        return false;
     }
     WeldPositions(mesh);
-    return PlyRead::kRead;
+    return true;
 }

@@ -1,7 +1,6 @@
-// A binary little-endian PLY file, as most scanners and exporters write it, read here: a
-// reader of only its vertex positions and face lists is several times faster than
-// assimp's, which is left the other layouts (ASCII, big-endian). Their headers are
-// checked here all the same.
+// A PLY file, in any of its three layouts (binary little- and big-endian, ASCII), read
+// here: a reader of only its vertex positions and its faces (lists, or triangle strips) is
+// several times faster than assimp's, which has crashed and spun on damaged files.
 #pragma once
 
 #include <string>
@@ -9,10 +8,7 @@
 
 #include "geometry/Mesh.h"
 
-enum class PlyRead {
-    kRead,     // *mesh holds the file's vertices, welded, and its faces as triangles
-    kRefused,  // *reason says why
-    kNotMine,  // another layout, or no format named: for assimp's reader
-};
-
-PlyRead PlyToMesh(std::string_view bytes, Mesh* mesh, std::string* reason);
+// The file's vertices, welded, and its faces as triangles into *mesh; false, with *reason,
+// for a file that does not read (its header, a value, a count past its end, a face naming
+// a vertex it does not have, a coordinate that is not finite).
+bool PlyToMesh(std::string_view bytes, Mesh* mesh, std::string* reason);

@@ -29,15 +29,12 @@
 
 namespace {
 
-// The assimp reader of each format; no other is ever tried on the file.
+// The assimp reader of each format; no other is ever tried on the file. OBJ and PLY are
+// read by readers of our own.
 const char* ReaderName(MeshFormat format) {
     switch (format) {
-        case MeshFormat::kObj:
-            return "Wavefront Object Importer";
         case MeshFormat::kStl:
             return "Stereolithography (STL) Importer";
-        case MeshFormat::kPly:
-            return "Stanford Polygon Library (PLY) Importer";
         case MeshFormat::kGltf:
         case MeshFormat::kGlb:
             return "glTF2 Importer";
@@ -47,6 +44,8 @@ const char* ReaderName(MeshFormat format) {
             return "Collada Importer";
         case MeshFormat::kOff:
             return "OFF Importer";
+        case MeshFormat::kObj:
+        case MeshFormat::kPly:
         case MeshFormat::kNone:
             break;
     }
@@ -152,8 +151,7 @@ int Send(const Mesh& mesh) {
 
 int Import(const char* extension, const char* folder) {
     const MeshFormat format = MeshFormatOfName((std::string("file.") + extension).c_str());
-    const char* reader = ReaderName(format);
-    if (!reader)
+    if (format == MeshFormat::kNone)
         return Refuse(std::string("the importer does not read '") + extension + "' files");
     std::string bytes;
     if (!ReadInput(&bytes))
@@ -175,16 +173,12 @@ int Import(const char* extension, const char* folder) {
         return Send(mesh);
     }
     if (format == MeshFormat::kPly) {
-        switch (PlyToMesh(bytes, &mesh, &reason)) {
-            case PlyRead::kRead:
-                return Send(mesh);
-            case PlyRead::kRefused:
-                return Refuse(reason);
-            case PlyRead::kNotMine:
-                break;
-        }
+        if (!PlyToMesh(bytes, &mesh, &reason))
+            return Refuse(reason);
+        return Send(mesh);
     }
 
+    const char* reader = ReaderName(format);
     Assimp::Importer importer;
     if (!KeepOnlyReader(&importer, reader))
         return Refuse(std::string("this assimp has no ") + reader);

@@ -259,8 +259,8 @@ TEST_F(ImportTest, RefusesFilesWithAReason) {
 
 TEST_F(ImportTest, ADamagedPlyIsRefused) {
     // Assimp's PLY reader of this version reads past the end of a file cut short, and
-    // crashes, and spins on headers it cannot read until its time runs out; binary
-    // little-endian files are read by the importer's own, and every header is checked there.
+    // crashes, and spins on headers it cannot read until its time runs out; PLY files are
+    // read by the importer's own reader.
     const std::string whole = mesh_files::BinaryPly();
     const size_t faces = whole.size() - 12 * 13;
     std::string far = whole;
@@ -272,6 +272,9 @@ TEST_F(ImportTest, ADamagedPlyIsRefused) {
     const std::string ascii =
         "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
         "property float z\n";
+    const std::string faced =
+        ascii + "element face 1\nproperty list uchar int vertex_indices\nend_header\n";
+    const std::string big = mesh_files::BinaryPly(mesh_files::kCorners, true);
     const struct {
         std::string content;
         const char* reason;
@@ -289,6 +292,26 @@ TEST_F(ImportTest, ADamagedPlyIsRefused) {
         {ascii + "element face many\nend_header\n", "the PLY file has a damaged header on line 7"},
         {ascii + "property list float int vertex_indices\nend_header\n",
          "the PLY file has a damaged header on line 7"},
+        {faced + "0 0 0\n1 0 zero\n0 1 0\n3 0 1 2\n",
+         "the PLY file has a value that does not read as a number on line 11"},
+        {faced + "0 0 0\n1 0\n0 1 0\n3 0 1 2\n",
+         "the PLY file has fewer values than its header names on line 11"},
+        {faced + "0 0 0\n1 0 0\n", "the PLY file ends before its data does"},
+        {faced + "0 0 0\n1 0 0\n0 1 0\n3 0 1 3\n",
+         "the PLY file has a face naming a vertex it does not have on line 13"},
+        {faced + "0 0 0\n1 0 0\n0 1 0\n2.5 0 1 2\n",
+         "the PLY file has a list whose length is not a whole number on line 13"},
+        {faced + "0 0 0\n1 0 1e39\n0 1 0\n3 0 1 2\n",
+         "the PLY file has a vertex coordinate that is not a finite number"},
+        {big.substr(0, big.size() - 1), "the PLY file ends before its data does"},
+        {std::string(whole).replace(whole.find("binary_little_endian"), 20, "binary_little_endiaN"),
+         "the PLY file has a format other than ascii, binary_little_endian and binary_big_endian"},
+        {"ply\nelement vertex 1\nproperty float x\nproperty float y\nproperty float z\n"
+         "end_header\n0 0 0\n",
+         "the PLY file has no format line"},
+        {ascii + "element tristrips 1\nproperty list int int vertex_indices\nend_header\n"
+                 "0 0 0\n1 0 0\n0 1 0\n4 0 1 -2 2\n",
+         "the PLY file has a face naming a vertex it does not have on line 13"},
     };
     for (const auto& c : cases) {
         MeshImport import;
@@ -298,29 +321,51 @@ TEST_F(ImportTest, ADamagedPlyIsRefused) {
     }
 }
 
-TEST_F(ImportTest, PlyHeadersAsWritten) {
-    // Blanks after end_header, an ASCII file's header checked and its data left to assimp.
+TEST_F(ImportTest, PlyFilesAsWritten) {
     std::string blanks = mesh_files::BinaryPly();
     blanks.replace(blanks.find("end_header\n"), 11, "end_header \t\r\n");
     const struct {
         const char* name;
         std::string content;
-        size_t vertices, triangles;
+        size_t vertices;
+        std::vector<uint32_t> indices;
     } cases[] = {
-        {"binary, blanks after end_header", blanks, 8, 12},
+        {"binary, blanks after end_header", blanks, 8, mesh_files::kTriangles},
         {"ascii",
          "ply\nformat ascii 1.0\nobj_info x\nelement vertex 3\nproperty float32 x\n"
          "property float32 y\nproperty float32 z\nelement face 1\n"
          "property list uint8 int32 vertex_indices\nend_header\n0 0 0\n1 0 0\n0 1 0\n"
          "3 0 1 2\n",
-         3, 1},
+         3,
+         {0, 1, 2}},
+        {"ascii: crlf, blank lines, a '+', values past the record's",
+         "ply\r\nformat ascii 1.0\r\nelement vertex 3\r\nproperty float x\r\nproperty float y\r\n"
+         "property float z\r\nelement face 1\r\nproperty list uchar int vertex_indices\r\n"
+         "end_header\r\n+0 0 0 7 7\r\n\r\n1e0 0 0\r\n0 1 0\r\n3 0 1 2\r\n",
+         3,
+         {0, 1, 2}},
+        // Two strips: 0 1 2 3 gives 0 1 2 and, turned, 2 1 3; 4 5 6 gives 4 5 6.
+        {"triangle strips",
+         "ply\nformat ascii 1.0\nelement vertex 7\nproperty float x\nproperty float y\n"
+         "property float z\nelement tristrips 1\nproperty list int int vertex_indices\n"
+         "end_header\n0 0 0\n1 0 0\n0 1 0\n1 1 0\n0 0 1\n1 0 1\n0 1 1\n"
+         "8 0 1 2 3 -1 4 5 6\n",
+         7,
+         {0, 1, 2, 2, 1, 3, 4, 5, 6}},
+        // As Blender 2.77 wrote them: the vertices name a list their lines leave out.
+        {"ascii: a list the line ends before",
+         "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+         "property float z\nproperty list uchar uint vertex_indices\nend_header\n0 0 0\n"
+         "1 0 0\n0 1 0\n",
+         3,
+         {}},
     };
     for (const auto& c : cases) {
         MeshImport import;
         const MeshImportResult result = import.Read(dir.Write("good.ply", c.content).c_str());
         ASSERT_TRUE(result.ok) << c.name << ": " << result.reason;
         EXPECT_EQ(result.mesh.positions.size(), 3 * c.vertices) << c.name;
-        EXPECT_EQ(result.mesh.indices.size(), 3 * c.triangles) << c.name;
+        EXPECT_EQ(result.mesh.indices, c.indices) << c.name;
     }
 }
 
