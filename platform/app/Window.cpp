@@ -78,6 +78,7 @@ BWindow::BWindow(BRect frame, const char* title, window_type type, uint32 flags,
     fWidget->move(static_cast<int>(std::lround(frame.left)),
                   static_cast<int>(std::lround(frame.top)));
     fWidget->resize(w, h);
+    fPlace = frame.LeftTop();
     ApplyLimits();
     WindowList::Add(this);
 }
@@ -323,6 +324,12 @@ void BWindow::EndRestoring() {
     ApplyLimits();
 }
 
+void BWindow::ContentMoved() {
+    if ((fFlags & B_NOT_RESIZABLE) && !WindowManagerSizing() &&
+        fWidget->size() == fWidget->minimumSize())
+        fPlace = BPoint(static_cast<float>(fWidget->x()), static_cast<float>(fWidget->y()));
+}
+
 bool BWindow::WindowManagerSizing() const {
     const QWindow* native = fWidget->windowHandle();
     return fDesktopSized || fRestoring ||
@@ -347,10 +354,14 @@ void BWindow::ContentResized(int pixelWidth, int pixelHeight) {
     }
     if ((fFlags & B_NOT_RESIZABLE) && QSize(pixelWidth, pixelHeight) != fWidget->minimumSize()) {
         // Only ResizeTo and Zoom size such a window: put back any other size
-        // (a border drag), unless the window manager is maximising it.
+        // (a border drag), unless the window manager is maximising it, and the
+        // place, which a drag of the left or top border moved.
         QTimer::singleShot(0, fWidget, [widget = fWidget] {
-            if (widget->window != nullptr && !widget->window->WindowManagerSizing())
-                widget->resize(widget->minimumSize());
+            if (widget->window == nullptr || widget->window->WindowManagerSizing())
+                return;
+            widget->resize(widget->minimumSize());
+            const BPoint place = widget->window->fPlace;
+            widget->move(static_cast<int>(place.x), static_cast<int>(place.y));
         });
         return;
     }

@@ -99,6 +99,9 @@ private:
     friend class BView;
 
     void ContentResized(int pixelWidth, int pixelHeight);
+    // Where a window that cannot be resized sits at its own size, to go back
+    // to after a border drag the window manager made.
+    void ContentMoved();
     // Gives the views the layout of this content size and calls FrameResized.
     void LayOut(float width, float height);
     void ApplyLimits();
@@ -134,4 +137,5 @@ private:
     bool fDesktopSized = false;  // maximised or full screen by the window manager
     BRect fNormalBounds;         // the size to come back to from there
     bool fRestoring = false;     // back to normal, the window manager not yet done
+    BPoint fPlace;               // where it sits at its own size (not resizable)
 };

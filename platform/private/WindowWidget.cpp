@@ -36,6 +36,12 @@ void WindowWidget::resizeEvent(QResizeEvent* event) {
         window->ContentResized(event->size().width(), event->size().height());
 }
 
+void WindowWidget::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    if (window != nullptr)
+        window->ContentMoved();
+}
+
 void WindowWidget::closeEvent(QCloseEvent* event) {
     // The window decides; it closes by quitting, never by Qt alone.
     event->ignore();

@@ -283,22 +283,43 @@ TEST_F(WindowTest, DesktopSizeSmallerThanTheLargestLayoutGetsTheLayoutItHolds) {
 }
 
 // A size that the window manager sets on its own (a border drag) is put back,
-// and the window's hook never hears of it.
+// with the place that a drag of the left or top border moved, and the window's
+// hook never hears of it. A move of its own, or of the user's, is kept.
 TEST_F(WindowTest, NotResizablePutsBackASizeItDidNotAskFor) {
     auto* window = new SizedWindow(B_NOT_RESIZABLE);
     window->SetSizeLimits(710, 910, 330, 620);
     window->Show();
     ProcessEvents();
-    const QSize drags[] = {{800, 400}, {911, 621}, {711, 500}};
-    for (const QSize& drag : drags) {
-        SCOPED_TRACE(testing::Message() << drag.width() << "x" << drag.height());
-        window->Widget()->windowHandle()->resize(drag);
+    QWindow* native = window->Widget()->windowHandle();
+    // The right or bottom border, the left one, the top left corner.
+    const QRect drags[] = {{100, 100, 800, 400},
+                           {100, 100, 911, 621},
+                           {100, 100, 711, 500},
+                           {49, 100, 762, 331},
+                           {80, 60, 731, 371}};
+    for (const QRect& drag : drags) {
+        SCOPED_TRACE(testing::Message()
+                     << drag.x() << "," << drag.y() << " " << drag.width() << "x" << drag.height());
+        native->setGeometry(drag);
         ProcessEvents();
         EXPECT_EQ(window->Widget()->size(), QSize(711, 331));
-        EXPECT_EQ(window->Widget()->windowHandle()->size(), QSize(711, 331));
+        EXPECT_EQ(native->size(), QSize(711, 331));
+        EXPECT_EQ(window->Frame(), BRect(100, 100, 810, 430));
         EXPECT_EQ(window->Bounds(), BRect(0, 0, 710, 330));
         EXPECT_TRUE(window->sizes.empty());
     }
+    window->Lock();
+    window->MoveTo(300, 200);
+    window->Unlock();
+    ProcessEvents();
+    native->setGeometry(QRect(250, 200, 761, 331));
+    ProcessEvents();
+    EXPECT_EQ(window->Frame(), BRect(300, 200, 1010, 530));
+    native->setPosition(QPoint(40, 30));
+    ProcessEvents();
+    native->setGeometry(QRect(40, 10, 711, 351));
+    ProcessEvents();
+    EXPECT_EQ(window->Frame(), BRect(40, 30, 750, 360));
     window->Lock();
     window->Quit();
 }
