@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "geometry/DefaultColors.h"
 #include "platform/raster/ColorMap.h"
@@ -67,20 +68,33 @@ struct Extent {
     bool Empty() const { return minX > maxX; }
 };
 
-Extent ExtentAt(const Model& model, bool wireframe, int32 scale) {
+// The drawn vertices turned to the first frame's angles, once: the framing
+// projects them at several scales.
+std::vector<Turned> TurnDrawn(const Model& model, bool wireframe) {
     const projection::Rotation rotation = FirstRotation();
-    Extent e;
-    ForEachDrawnVertex(model, wireframe, [&](int32 i) {
+    std::vector<uint8> drawn(static_cast<size_t>(std::max(model.vertexCount, int32(0))), 0);
+    ForEachDrawnVertex(model, wireframe, [&](int32 i) { drawn[i] = 1; });
+    std::vector<Turned> turned;
+    for (int32 i = 0; i < model.vertexCount; i++) {
+        if (!drawn[i])
+            continue;
         const Turned t = projection::Turn(model.vertexTable[i], rotation, kStartZoomDistance);
-        if (t.depth == 0)
-            return;
+        if (t.depth != 0)
+            turned.push_back(t);
+    }
+    return turned;
+}
+
+Extent ExtentAt(const std::vector<Turned>& turned, int32 scale) {
+    Extent e;
+    for (const Turned& t : turned) {
         const int32 x = ProjectAt(t.x, t.depth, 0, scale);
         const int32 y = ProjectAt(t.y, t.depth, 0, scale);
         e.minX = std::min(e.minX, x);
         e.maxX = std::max(e.maxX, x);
         e.minY = std::min(e.minY, y);
         e.maxY = std::max(e.maxY, y);
-    });
+    }
     return e;
 }
 
@@ -113,7 +127,8 @@ ThumbnailPicture MakeThumbnail(Model& model, int32 size, const FrameLook& look) 
     size = std::clamp(size, int32(1), kMaxThumbnailSize);
     // A margin of about 3% keeps lines off the edges.
     const int32 margin = size >= 32 ? size / 32 : 0;
-    const Extent atView = ExtentAt(model, look.wireframe, projection::kViewScale);
+    const std::vector<Turned> turned = TurnDrawn(model, look.wireframe);
+    const Extent atView = ExtentAt(turned, projection::kViewScale);
 
     ThumbnailPicture picture;
     Framing framing{projection::kViewScale, size / 2, size / 2};
@@ -130,7 +145,7 @@ ThumbnailPicture MakeThumbnail(Model& model, int32 size, const FrameLook& look) 
         if (longer > 0) {
             int64 scale = std::clamp<int64>(projection::kViewScale * room / longer, 1, 1 << 24);
             for (;;) {
-                e = ExtentAt(model, look.wireframe, static_cast<int32>(scale));
+                e = ExtentAt(turned, static_cast<int32>(scale));
                 const int64 reach = std::max(int64(e.maxX) - e.minX, int64(e.maxY) - e.minY);
                 if (reach <= room || scale == 1)
                     break;
