@@ -76,8 +76,9 @@ public:
     // answered at once by the test hook; null before. The desktop's own (GTK's,
     // KDE's, the portal's) where the platform theme offers one; Qt's own while a
     // test hook is installed or on the offscreen platform. A name that is not
-    // UTF-8 reaches the panel byte for byte only from the portal's dialog. Qt's own dialog, led
-    // into a folder it cannot list, says why in an alert and goes back to the folder it came from.
+    // UTF-8 reaches the panel byte for byte only from the portal's dialog.
+    // Qt's own dialog, led into a folder it cannot list, says why in an alert
+    // and goes back to the folder it came from.
     QFileDialog* Dialog() const { return fDialog; }
 
 private:
