@@ -11,6 +11,12 @@
 
 namespace kvarnel_private {
 
+namespace {
+
+xcb_connection_t* gKept = nullptr;
+
+}  // namespace
+
 std::string ProbeX11Display(const char* name) {
     errno = 0;
     int screen = 0;
@@ -19,9 +25,12 @@ std::string ProbeX11Display(const char* name) {
     int status = xcb_connection_has_error(connection);
     if (status == 0 && screen >= xcb_setup_roots_length(xcb_get_setup(connection)))
         status = XCB_CONN_CLOSED_INVALID_SCREEN;
-    xcb_disconnect(connection);
-    if (status == 0)
+    if (status == 0) {
+        ReleaseProbedDisplay();
+        gKept = connection;
         return "";
+    }
+    xcb_disconnect(connection);
     std::string reason;
     if (status == XCB_CONN_CLOSED_PARSE_ERR)
         reason = "not a display name";
@@ -32,6 +41,12 @@ std::string ProbeX11Display(const char* name) {
     else
         reason = "no X server there takes the connection";
     return "cannot open display " + std::string(name) + ": " + reason;
+}
+
+void ReleaseProbedDisplay() {
+    if (gKept != nullptr)
+        xcb_disconnect(gKept);
+    gKept = nullptr;
 }
 
 std::string ProbeWaylandDisplay() {

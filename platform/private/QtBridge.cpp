@@ -14,6 +14,7 @@
 #include "platform/app/Looper.h"
 #include "platform/app/Window.h"
 #include "platform/private/Accessible.h"
+#include "platform/private/DisplayProbe.h"
 #include "platform/private/KitLook.h"
 #include "platform/support/Message.h"
 
@@ -130,6 +131,8 @@ QApplication* EnsureQtApplication(bool headlessFallback) {
     gMainThread = std::this_thread::get_id();
     // Kept for the whole run: views may outlive any one BApplication.
     auto* app = new KitApplication(gArgc, gArgv);
+    // Qt is connected now; the display's probe need not hold it any longer.
+    ReleaseProbedDisplay();
     app->setQuitOnLastWindowClosed(false);
     ApplyKitLook(app);
     InstallAccessibleFactory();
