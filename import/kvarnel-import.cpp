@@ -24,13 +24,14 @@
 #include "geometry/MeshImport.h"
 #include "geometry/MeshStream.h"
 #include "import/ObjMesh.h"
+#include "import/OffMesh.h"
 #include "import/PlyMesh.h"
 #include "import/SceneMesh.h"
 
 namespace {
 
-// The assimp reader of each format; no other is ever tried on the file. OBJ and PLY are
-// read by readers of our own.
+// The assimp reader of each format; no other is ever tried on the file. OBJ, PLY and OFF
+// are read by readers of our own.
 const char* ReaderName(MeshFormat format) {
     switch (format) {
         case MeshFormat::kStl:
@@ -42,10 +43,9 @@ const char* ReaderName(MeshFormat format) {
             return "Discreet 3DS Importer";
         case MeshFormat::kCollada:
             return "Collada Importer";
-        case MeshFormat::kOff:
-            return "OFF Importer";
         case MeshFormat::kObj:
         case MeshFormat::kPly:
+        case MeshFormat::kOff:
         case MeshFormat::kNone:
             break;
     }
@@ -174,6 +174,11 @@ int Import(const char* extension, const char* folder) {
     }
     if (format == MeshFormat::kPly) {
         if (!PlyToMesh(bytes, &mesh, &reason))
+            return Refuse(reason);
+        return Send(mesh);
+    }
+    if (format == MeshFormat::kOff) {
+        if (!OffToMesh(bytes, &mesh, &reason))
             return Refuse(reason);
         return Send(mesh);
     }

@@ -321,6 +321,83 @@ TEST_F(ImportTest, ADamagedPlyIsRefused) {
     }
 }
 
+TEST_F(ImportTest, OffFilesAsWrittenAndDamaged) {
+    const struct {
+        const char* name;
+        const char* text;
+        std::vector<float> positions;
+        std::vector<uint32_t> indices;
+        const char* reason;  // or null: read
+    } cases[] = {
+        {"counts on the keyword's line, comments, colours and a quad",
+         "OFF 4 1 0 # a square\n"
+         "0 0 0 255 0 0\n\n# its corners\n1 0 0\n1 1 0\n0 1 0\n4 0 1 2 3 0.5 0.5 0.5\n",
+         {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0},
+         {0, 1, 2, 0, 2, 3},
+         nullptr},
+        {"normals and colours named, a line and a point left out",
+         "CNOFF\n3 3 0\n"
+         "0 0 0 0 0 1 1 1 1\n1 0 0 0 0 1 1 1 1\n0 1 0 0 0 1 1 1 1\n3 0 1 2\n2 0 1\n1 2\n",
+         {0, 0, 0, 1, 0, 0, 0, 1, 0},
+         {0, 1, 2},
+         nullptr},
+        {"homogeneous", "4OFF\n2 0 0\n2 4 6 2\n1 1 1 0.5\n", {1, 2, 3, 2, 2, 2}, {}, nullptr},
+        {"a dimension of two", "nOFF\n2\n2 0 0\n1 2\n3 4\n", {1, 2, 0, 3, 4, 0}, {}, nullptr},
+        {"more vertices than the file holds",
+         "OFF\n300000000 1 0\n0 0 0\n",
+         {},
+         {},
+         "the OFF file ends before its data does"},
+        {"fewer faces than it says",
+         "OFF\n3 2 0\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n",
+         {},
+         {},
+         "the OFF file ends before its data does"},
+        {"a face past the vertices",
+         "OFF\n3 1 0\n0 0 0\n1 0 0\n0 1 0\n3 0 1 3\n",
+         {},
+         {},
+         "the OFF file has a face naming a vertex it does not have on line 6"},
+        {"a face cut short",
+         "OFF\n3 1 0\n0 0 0\n1 0 0\n0 1 0\n4 0 1 2\n",
+         {},
+         {},
+         "the OFF file has a face naming a vertex it does not have on line 6"},
+        {"a coordinate that does not read",
+         "OFF\n2 0 0\n0 0 0\n1 x 0\n",
+         {},
+         {},
+         "the OFF file has a vertex whose coordinates do not read on line 4"},
+        {"a coordinate too large",
+         "OFF\n1 0 0\n0 1e39 0\n",
+         {},
+         {},
+         "the OFF file has a vertex coordinate that is not a finite number on line 3"},
+        {"counts that do not read",
+         "OFF\n3 many 0\n",
+         {},
+         {},
+         "the OFF file has counts that do not read on line 2"},
+        {"a dimension of four",
+         "nOFF\n4\n1 0 0\n1 2 3 4\n",
+         {},
+         {},
+         "the OFF file has a dimension other than 1, 2 or 3 on line 2"},
+    };
+    for (const auto& c : cases) {
+        MeshImport import;
+        const MeshImportResult result = import.Read(dir.Write("m.off", c.text).c_str());
+        if (!c.reason) {
+            ASSERT_TRUE(result.ok) << c.name << ": " << result.reason;
+            EXPECT_EQ(result.mesh.positions, c.positions) << c.name;
+            EXPECT_EQ(result.mesh.indices, c.indices) << c.name;
+        } else {
+            EXPECT_FALSE(result.ok) << c.name;
+            EXPECT_EQ(result.reason, c.reason) << c.name;
+        }
+    }
+}
+
 TEST_F(ImportTest, PlyFilesAsWritten) {
     std::string blanks = mesh_files::BinaryPly();
     blanks.replace(blanks.find("end_header\n"), 11, "end_header \t\r\n");
@@ -371,10 +448,12 @@ TEST_F(ImportTest, PlyFilesAsWritten) {
 
 #ifndef KVARNEL_SANITIZED
 TEST_F(ImportTest, ImporterRunsWithinItsMemoryLimit) {
-    // 300 million vertices would need 3.6 GB, past the importer's 2 GiB of address space.
+    // Assimp makes room for as many coordinates as the array says it has: 600 million
+    // floats need 2.4 GB, past the importer's 2 GiB of address space.
+    std::string collada = FixtureText("cube.dae");
+    collada.replace(collada.find("count=\"24\""), 10, "count=\"600000000\"");
     MeshImport import;
-    const MeshImportResult result =
-        import.Read(dir.Write("huge.off", "OFF\n300000000 1 0\n0 0 0\n").c_str());
+    const MeshImportResult result = import.Read(dir.Write("huge.dae", collada).c_str());
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.reason, "reading it needs more memory than the importer's limit of 2 GiB");
 }

@@ -972,7 +972,7 @@ TEST(Convert, RefusedMeshFileSaysWhy) {
     } cases[] = {
         {dir.Write("text.ply", "v 1 2 3\n"), "its content is not that of a PLY file"},
         {dir.Write("nan.off", "OFF\n3 1 0\n0 0 0\n1 nan 0\n0 1 0\n3 0 1 2\n"),
-         "a vertex coordinate is not a finite number"},
+         "the OFF file has a vertex coordinate that is not a finite number on line 4"},
         {dir.Write("empty.stl", ""), "the file is empty"},
     };
     for (const auto& c : cases) {
