@@ -214,6 +214,18 @@ public:
         return true;
     }
 
+    // count values into list, their room checked against the bytes at once.
+    bool List(Type type, double count, std::vector<double>* list) {
+        if (!(count >= 0) || count > static_cast<double>(Left() / SizeOf(type)))
+            return false;
+        list->resize(static_cast<size_t>(count));
+        for (double& item : *list) {
+            item = ValueAt<kBigEndian>(p_, type);
+            p_ += SizeOf(type);
+        }
+        return true;
+    }
+
     bool StartRecord() const { return true; }
     bool EndedBeforeList() const { return false; }
     const char* Damage() const { return "ends before its data does"; }
@@ -277,6 +289,18 @@ public:
         double value;
         for (double i = 0; i < count; i++) {
             if (!Next(type, &value))
+                return false;
+        }
+        return true;
+    }
+
+    // No more items than bytes left, before any room is made for them.
+    bool List(Type type, double count, std::vector<double>* list) {
+        if (!(count >= 0) || count > static_cast<double>(Left()))
+            return false;
+        list->resize(static_cast<size_t>(count));
+        for (double& item : *list) {
+            if (!Next(type, &item))
                 return false;
         }
         return true;
@@ -354,15 +378,7 @@ private:
                           "has a list whose length is not a whole number" + values_.Where());
         if (!list)
             return values_.Pass(property.type, count) || Damaged();
-        // No more items than bytes left, before any room is made for them.
-        if (!(count >= 0) || count > static_cast<double>(values_.Left()))
-            return Damaged();
-        list->resize(static_cast<size_t>(count));
-        for (double& item : *list) {
-            if (!values_.Next(property.type, &item))
-                return Damaged();
-        }
-        return true;
+        return values_.List(property.type, count, list) || Damaged();
     }
 
     bool Vertices(const Element& element) {
