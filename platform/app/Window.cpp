@@ -1,9 +1,13 @@
 #include "platform/app/Window.h"
 
+#include <xcb/xcb.h>
+
+#include <QGuiApplication>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/app/AppDefs.h"
@@ -31,6 +35,49 @@ bool Contains(const BView* root, const BHandler* handler) {
             return true;
     }
     return false;
+}
+
+}  // namespace
+
+namespace {
+
+// Where the X server has another size or place for a widget's window than Qt
+// has, asks for the widget's fixed size and place again; whether it had to.
+bool PutBackOnTheServer(QWidget* widget, QPoint place) {
+    auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
+                                   : nullptr;
+    if (x11 == nullptr || x11->connection() == nullptr || widget->devicePixelRatioF() != 1.0)
+        return false;
+    xcb_connection_t* c = x11->connection();
+    const auto window = static_cast<xcb_window_t>(widget->winId());
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+    if (geometry == nullptr)
+        return false;
+    const QSize size(geometry->width, geometry->height);
+    xcb_translate_coordinates_reply_t* origin = xcb_translate_coordinates_reply(
+        c, xcb_translate_coordinates(c, window, geometry->root, 0, 0), nullptr);
+    std::free(geometry);
+    if (origin == nullptr)
+        return false;
+    const QPoint at(origin->dst_x, origin->dst_y);
+    std::free(origin);
+    const QSize wanted = widget->minimumSize();
+    const bool sized = size != wanted;
+    const bool moved = at != widget->geometry().topLeft();
+    if (sized) {
+        const uint32_t values[] = {static_cast<uint32_t>(wanted.width()),
+                                   static_cast<uint32_t>(wanted.height())};
+        xcb_configure_window(c, window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
+        xcb_flush(c);
+    }
+    if (moved) {
+        // Qt takes itself for there already: a step aside first, so that it
+        // asks, with the window manager's frame and gravity taken into account.
+        widget->move(place + QPoint(1, 0));
+        widget->move(place);
+    }
+    return sized || moved;
 }
 
 }  // namespace
@@ -324,6 +371,20 @@ void BWindow::EndRestoring() {
     ApplyLimits();
 }
 
+void BWindow::PutBackLater(WindowWidget* widget, int tries) {
+    // xfwm4 ignores what a window asks for while it drags its border, and Qt
+    // takes the request for done: asked again from the server's own size,
+    // every 300 ms for a few seconds, until the drag has ended.
+    QTimer::singleShot(300, widget, [widget, tries] {
+        BWindow* window = widget->window;
+        if (window == nullptr || window->WindowManagerSizing())
+            return;
+        const QPoint at(static_cast<int>(window->fPlace.x), static_cast<int>(window->fPlace.y));
+        if (PutBackOnTheServer(widget, at) && tries > 1)
+            PutBackLater(widget, tries - 1);
+    });
+}
+
 void BWindow::ContentMoved() {
     if ((fFlags & B_NOT_RESIZABLE) && !WindowManagerSizing() &&
         fWidget->size() == fWidget->minimumSize())
@@ -361,7 +422,9 @@ void BWindow::ContentResized(int pixelWidth, int pixelHeight) {
                 return;
             widget->resize(widget->minimumSize());
             const BPoint place = widget->window->fPlace;
-            widget->move(static_cast<int>(place.x), static_cast<int>(place.y));
+            const QPoint at(static_cast<int>(place.x), static_cast<int>(place.y));
+            widget->move(at);
+            PutBackLater(widget, 20);
         });
         return;
     }

@@ -102,6 +102,8 @@ private:
     // Where a window that cannot be resized sits at its own size, to go back
     // to after a border drag the window manager made.
     void ContentMoved();
+    // After a border drag: the server's size put back too, where it differs.
+    static void PutBackLater(kvarnel_private::WindowWidget* widget, int tries);
     // Gives the views the layout of this content size and calls FrameResized.
     void LayOut(float width, float height);
     void ApplyLimits();
