@@ -5,14 +5,14 @@
 set -euo pipefail
 
 build=(build-essential cmake pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev fonts-dejavu-core
-  libpng-dev libacl1-dev libattr1-dev libxcb1-dev libxcb-shm0-dev xvfb xdg-utils shared-mime-info libglib2.0-bin desktop-file-utils
+  libpng-dev libacl1-dev libattr1-dev libxcb1-dev libxcb-shm0-dev libwayland-dev qt6-base-private-dev xvfb weston qt6-wayland xdg-utils shared-mime-info libglib2.0-bin desktop-file-utils
   libmeshoptimizer-dev
   librsvg2-bin appstream file libassimp-dev at-spi2-core python3-pyatspi dbus-daemon qt6-gtk-platformtheme)
 case "${1:-build}" in
   build) want=("${build[@]}") ;;
   run) want=("${build[@]}") ;;
   bench) want=("${build[@]}" libbenchmark-dev libplib-dev assimp-utils python3) ;;
-  figures) want=("${build[@]}" libbenchmark-dev libplib-dev openbox xdotool x11-utils assimp-utils python3 weston qt6-wayland) ;;
+  figures) want=("${build[@]}" libbenchmark-dev libplib-dev openbox xdotool x11-utils assimp-utils python3) ;;
   fuzz) want=("${build[@]}" clang libclang-rt-dev) ;;
   deb) want=("${build[@]}" dpkg-dev fakeroot lintian file) ;;
   *) echo "install-deps.sh: unknown set '$1'" >&2; exit 2 ;;

@@ -1,5 +1,6 @@
 #include "platform/interface/View.h"
 
+#include <QBackingStore>
 #include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPaintEvent>
@@ -28,6 +29,15 @@ using namespace kvarnel_private;
 
 namespace kvarnel_private {
 
+namespace {
+
+BRect ToBRect(const QRect& r) {
+    return BRect(static_cast<float>(r.left()), static_cast<float>(r.top()),
+                 static_cast<float>(r.right()), static_cast<float>(r.bottom()));
+}
+
+}  // namespace
+
 class ViewWidget : public QWidget {
 public:
     explicit ViewWidget(BView* view) : view(view) {}
@@ -36,23 +46,29 @@ public:
 
 protected:
     QPaintEngine* paintEngine() const override {
-        return surface.InUse() ? nullptr : QWidget::paintEngine();
+        return surface.PaintsOnScreen() ? nullptr : QWidget::paintEngine();
     }
     void paintEvent(QPaintEvent* event) override {
-        const QRect r = event->rect();
-        const BRect update(static_cast<float>(r.left()), static_cast<float>(r.top()),
-                           static_cast<float>(r.right()), static_cast<float>(r.bottom()));
-        auto paint = [this, update](QPainter& painter) { view->Paint(&painter, update); };
-        QPoint offset;
-        if (surface.Paint(*this, r, redirected(&offset) != nullptr, paint))
+        auto paint = [this](QPainter& painter, const QRect& r) {
+            view->Paint(&painter, ToBRect(r));
+        };
+        if (surface.Paint(*this, event->rect(), Redirected(), paint))
             return;
         QPainter painter(this);
-        paint(painter);
+        paint(painter, event->rect());
     }
     void showEvent(QShowEvent* event) override {
         QWidget::showEvent(event);
         if (view != nullptr && view->OwnsItsPixels())
             surface.Use(*this);
+    }
+    void hideEvent(QHideEvent* event) override {
+        surface.Hidden(*this);
+        QWidget::hideEvent(event);
+    }
+    void moveEvent(QMoveEvent* event) override {
+        surface.Moved(*this);
+        QWidget::moveEvent(event);
     }
     bool event(QEvent* event) override {
         // A new native window (the widget moved to another window): the
@@ -68,6 +84,16 @@ protected:
     }
 
 private:
+    // Painted elsewhere than on the screen: a grab or render(). Outside a
+    // native window Qt paints the window's backing store by redirection too.
+    bool Redirected() const {
+        QPoint offset;
+        QPaintDevice* device = redirected(&offset);
+        if (device == nullptr)
+            return false;
+        QBackingStore* store = window()->backingStore();
+        return store == nullptr || device != store->paintDevice();
+    }
     static BPoint Where(QMouseEvent* event) {
         const QPointF p = event->position();
         return BPoint(static_cast<float>(std::floor(p.x())), static_cast<float>(std::floor(p.y())));
@@ -428,7 +454,7 @@ void BView::DrawBitmap(const BBitmap* bitmap, BPoint where) {
     if (fPresenter == nullptr)
         fPresenter = std::make_unique<BitmapPresenter>();
     fPresenter->Present(*fPainter, *fWidget, *bitmap, QPoint(Round(where.x), Round(where.y)),
-                        ToQRect(fUpdate));
+                        ToQRect(fUpdate), fWidget->surface.PaintingOwnBuffers());
 }
 
 void BView::DrewOnScreen() {
@@ -476,10 +502,9 @@ bool BView::DrawNow(const QRect& rect) {
     const QRect area = rect.isNull() ? fWidget->rect() : rect & fWidget->rect();
     if (area.isEmpty())
         return true;
-    const BRect update(static_cast<float>(area.left()), static_cast<float>(area.top()),
-                       static_cast<float>(area.right()), static_cast<float>(area.bottom()));
     return fWidget->surface.PaintNow(
-        fWidget->size(), area, [this, update](QPainter& painter) { Paint(&painter, update); });
+        fWidget->size(), area,
+        [this](QPainter& painter, const QRect& r) { Paint(&painter, ToBRect(r)); });
 }
 
 QWidget* BView::Widget() const {
@@ -505,6 +530,11 @@ void UpdateView(int32 viewToken, const QRect& rect, bool now) {
         widget->repaint(area);
     else
         widget->update(area);
+}
+
+bool UsesOwnSurface(const QWidget& widget) {
+    auto* view = dynamic_cast<const ViewWidget*>(&widget);
+    return view != nullptr && view->surface.InUse();
 }
 
 BView* ViewOfWidget(const QObject* object) {

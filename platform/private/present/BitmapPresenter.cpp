@@ -17,7 +17,7 @@ QSize SizeOf(const BBitmap& bitmap) {
 }  // namespace
 
 void BitmapPresenter::Present(QPainter& painter, const QWidget& widget, const BBitmap& bitmap,
-                              QPoint at, const QRect& update) {
+                              QPoint at, const QRect& update, bool ownImages) {
     // Only the part under the update rectangle is converted and copied.
     const QRect area = update.translated(-at) & QRect(QPoint(0, 0), SizeOf(bitmap));
     if (area.isEmpty())
@@ -30,7 +30,7 @@ void BitmapPresenter::Present(QPainter& painter, const QWidget& widget, const BB
             fLastDirect = &bitmap;
             DrewOther();
         }
-        PresentInto(bitmap, *target, origin, part);
+        PresentInto(bitmap, *target, origin, part, ownImages);
         return;
     }
     DrewOther();
@@ -51,12 +51,30 @@ const QImage& BitmapPresenter::ScreenImage(const BBitmap& bitmap, const QRect& a
 }
 
 void BitmapPresenter::PresentInto(const BBitmap& bitmap, QImage& target, QPoint origin,
-                                  const QRect& area) {
+                                  const QRect& area, bool ownImages) {
     if (!bitmap.IsValid())
         return;
     const QSize size = SizeOf(bitmap);
-    fDirect.Update(static_cast<const uint8*>(bitmap.Bits()), size.width(), size.height(),
-                   bitmap.BytesPerRow(), target, origin, area, fStamp);
+    ScreenCopy& copy = ownImages ? DirectFor(target).copy : fOther;
+    copy.Update(static_cast<const uint8*>(bitmap.Bits()), size.width(), size.height(),
+                bitmap.BytesPerRow(), target, origin, area, fStamp);
+}
+
+BitmapPresenter::Direct& BitmapPresenter::DirectFor(const QImage& target) {
+    // The copy that last wrote into this image, else the one unused longest,
+    // whose target check then finds it knows nothing of this one.
+    Direct* pick = &fDirect[0];
+    for (Direct& d : fDirect) {
+        if (d.bits == target.constBits()) {
+            pick = &d;
+            break;
+        }
+        if (d.used < pick->used)
+            pick = &d;
+    }
+    pick->bits = target.constBits();
+    pick->used = ++fUses;
+    return *pick;
 }
 
 }  // namespace kvarnel_private

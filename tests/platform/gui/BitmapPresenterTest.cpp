@@ -9,6 +9,7 @@
 #include <QRegion>
 #include <QWidget>
 #include <functional>
+#include <iterator>
 
 #include "platform/app/Application.h"
 #include "platform/interface/Bitmap.h"
@@ -154,6 +155,46 @@ TEST(BitmapPresenter, ScreenImageFollowsEveryChangeInsideTheArea) {
                 ASSERT_EQ(image.pixel(x, y), qRgb(c.red, c.green, c.blue))
                     << "frame " << frame << " at " << x << "," << y;
             }
+        }
+    }
+}
+
+// Frames written straight into images taken in turn, in an order that is not
+// a plain round (buffers given back by a compositor): each image must show
+// the frame just written, whichever frame it held before, and a mark drawn
+// into one of them is painted over whole.
+TEST(BitmapPresenter, ImagesTakenInTurnEachShowTheLatestFrame) {
+    BBitmap bitmap(BRect(0, 0, 36, 10), B_CMAP8, true);  // 37 wide: rows end mid-group
+    auto* bits = static_cast<uint8*>(bitmap.Bits());
+    BitmapPresenter presenter;
+    const QPoint origin(2, 1);
+    const QRect area(0, 0, 37, 11);
+    QImage images[4];
+    for (QImage& image : images) {
+        image = QImage(41, 13, QImage::Format_RGB32);
+        image.fill(Qt::white);
+    }
+    const int order[] = {0, 1, 0, 2, 1, 2, 0, 1, 2, 3, 0, 0, 1, 3, 2, 1, 0, 2, 3, 1, 2, 0};
+    uint32 seed = 99;
+    for (int frame = 0; frame < static_cast<int>(std::size(order)); frame++) {
+        // A few pixels change each frame, now and then all of them.
+        const int changes = frame % 6 == 0 ? bitmap.BitsLength() : 5;
+        for (int i = 0; i < changes; i++) {
+            seed = seed * 1103515245u + 12345u;
+            bits[(seed >> 9) % static_cast<uint32>(bitmap.BitsLength())] =
+                static_cast<uint8>(seed >> 16);
+        }
+        QImage& target = images[order[frame]];
+        if (frame == 12) {
+            target.fill(Qt::white);
+            presenter.DrewOther();
+        }
+        presenter.PresentInto(bitmap, target, origin, area, true);
+        const QImage colours = Colours(bitmap);
+        for (int32 y = 0; y < 11; y++) {
+            for (int32 x = 0; x < 37; x++)
+                ASSERT_EQ(target.pixel(x + origin.x(), y + origin.y()), colours.pixel(x, y))
+                    << "frame " << frame << " at " << x << "," << y;
         }
     }
 }

@@ -1,0 +1,336 @@
+#include "platform/private/present/WaylandSurface.h"
+
+#include <poll.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <wayland-client.h>
+
+#include <qpa/qplatformnativeinterface.h>
+#include <QGuiApplication>
+#include <QWidget>
+#include <QWindow>
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace kvarnel_private {
+
+namespace {
+
+// Buffers in turn: the one shown, one the compositor may still read, one to
+// paint.
+constexpr int kBuffers = 3;
+// How long a frame waits for the compositor to give a buffer back before the
+// picture is given up for Qt's way.
+constexpr int kWaitMs = 500;
+
+struct Buffer {
+    wl_buffer* buffer = nullptr;
+    void* memory = nullptr;
+    size_t bytes = 0;
+    QImage image;
+    bool busy = false;  // the compositor has it
+};
+
+}  // namespace
+
+struct WaylandSurface::Native {
+    wl_display* display = nullptr;
+    wl_event_queue* queue = nullptr;
+    wl_display* wrapper = nullptr;  // the display, its new objects on our queue
+    wl_registry* registry = nullptr;
+    wl_compositor* compositor = nullptr;
+    uint32_t compositorVersion = 0;
+    wl_subcompositor* subcompositor = nullptr;
+    wl_shm* shm = nullptr;
+    wl_surface* parent = nullptr;  // Qt's, of the window
+    wl_surface* surface = nullptr;
+    wl_subsurface* subsurface = nullptr;
+    bool placed = false;
+    QPoint position;
+    QSize size;
+    std::array<Buffer, kBuffers> buffers;
+    Buffer* painting = nullptr;  // given by Begin, not yet put
+
+    void DropBuffers();
+    Buffer* NewBuffer(Buffer& b);
+    Buffer* FreeBuffer();
+    void Destroy();
+};
+
+namespace {
+
+void OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface,
+              uint32_t version) {
+    auto* n = static_cast<WaylandSurface::Native*>(data);
+    if (std::strcmp(interface, wl_compositor_interface.name) == 0 && n->compositor == nullptr) {
+        // Version 4 has damage in buffer coordinates.
+        n->compositorVersion = std::min<uint32_t>(version, 4);
+        n->compositor = static_cast<wl_compositor*>(
+            wl_registry_bind(registry, name, &wl_compositor_interface, n->compositorVersion));
+    } else if (std::strcmp(interface, wl_subcompositor_interface.name) == 0 &&
+               n->subcompositor == nullptr) {
+        n->subcompositor = static_cast<wl_subcompositor*>(
+            wl_registry_bind(registry, name, &wl_subcompositor_interface, 1));
+    } else if (std::strcmp(interface, wl_shm_interface.name) == 0 && n->shm == nullptr) {
+        n->shm = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
+    }
+}
+
+void OnGlobalRemove(void*, wl_registry*, uint32_t) {}
+
+const wl_registry_listener kRegistryListener = {OnGlobal, OnGlobalRemove};
+
+void OnRelease(void* data, wl_buffer*) {
+    static_cast<Buffer*>(data)->busy = false;
+}
+
+const wl_buffer_listener kBufferListener = {OnRelease};
+
+QPlatformNativeInterface* NativeInterface() {
+    if (qGuiApp == nullptr || !QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return nullptr;
+    return QGuiApplication::platformNativeInterface();
+}
+
+// Qt's surface of the widget's window, null while it has none.
+wl_surface* ParentSurface(const QWidget& widget) {
+    QPlatformNativeInterface* native = NativeInterface();
+    QWindow* window = widget.window()->windowHandle();
+    if (native == nullptr || window == nullptr)
+        return nullptr;
+    return static_cast<wl_surface*>(native->nativeResourceForWindow("surface", window));
+}
+
+}  // namespace
+
+void WaylandSurface::Native::DropBuffers() {
+    painting = nullptr;
+    for (Buffer& b : buffers) {
+        if (b.buffer != nullptr)
+            wl_buffer_destroy(b.buffer);
+        if (b.memory != nullptr)
+            munmap(b.memory, b.bytes);
+        b = Buffer();
+    }
+}
+
+Buffer* WaylandSurface::Native::NewBuffer(Buffer& b) {
+    const int stride = size.width() * 4;
+    const size_t bytes = static_cast<size_t>(stride) * static_cast<size_t>(size.height());
+    const int fd = memfd_create("kvarnel-view", MFD_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    void* memory = MAP_FAILED;
+    if (ftruncate(fd, static_cast<off_t>(bytes)) == 0)
+        memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (memory == MAP_FAILED) {
+        close(fd);
+        return nullptr;
+    }
+    wl_shm_pool* pool = wl_shm_create_pool(shm, fd, static_cast<int32_t>(bytes));
+    b.buffer = wl_shm_pool_create_buffer(pool, 0, size.width(), size.height(), stride,
+                                         WL_SHM_FORMAT_XRGB8888);
+    // The buffer keeps what it needs of both.
+    wl_shm_pool_destroy(pool);
+    close(fd);
+    wl_buffer_add_listener(b.buffer, &kBufferListener, &b);
+    b.memory = memory;
+    b.bytes = bytes;
+    // XRGB8888 is Qt's RGB32, word for word.
+    b.image = QImage(static_cast<uchar*>(memory), size.width(), size.height(), stride,
+                     QImage::Format_RGB32);
+    b.image.fill(Qt::black);
+    b.busy = false;
+    return &b;
+}
+
+Buffer* WaylandSurface::Native::FreeBuffer() {
+    for (Buffer& b : buffers) {
+        if (b.buffer != nullptr && !b.busy)
+            return &b;
+    }
+    for (Buffer& b : buffers) {
+        if (b.buffer == nullptr)
+            return NewBuffer(b);
+    }
+    return nullptr;
+}
+
+void WaylandSurface::Native::Destroy() {
+    DropBuffers();
+    if (subsurface != nullptr)
+        wl_subsurface_destroy(subsurface);
+    if (surface != nullptr)
+        wl_surface_destroy(surface);
+    if (shm != nullptr)
+        wl_shm_destroy(shm);
+    if (subcompositor != nullptr)
+        wl_subcompositor_destroy(subcompositor);
+    if (compositor != nullptr)
+        wl_compositor_destroy(compositor);
+    if (registry != nullptr)
+        wl_registry_destroy(registry);
+    if (wrapper != nullptr)
+        wl_proxy_wrapper_destroy(wrapper);
+    if (display != nullptr)
+        wl_display_flush(display);
+    // Events still queued for objects gone are dropped with the queue.
+    if (queue != nullptr)
+        wl_event_queue_destroy(queue);
+    subsurface = nullptr;
+    surface = nullptr;
+    shm = nullptr;
+    subcompositor = nullptr;
+    compositor = nullptr;
+    registry = nullptr;
+    wrapper = nullptr;
+    queue = nullptr;
+}
+
+std::unique_ptr<WaylandSurface> WaylandSurface::Create(QWidget* widget) {
+    QPlatformNativeInterface* native = NativeInterface();
+    if (native == nullptr || widget->devicePixelRatioF() != 1.0)
+        return nullptr;
+    auto* display = static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display"));
+    wl_surface* parent = ParentSurface(*widget);
+    if (display == nullptr || parent == nullptr || wl_display_get_error(display) != 0)
+        return nullptr;
+    auto n = std::make_unique<Native>();
+    n->display = display;
+    n->parent = parent;
+    n->queue = wl_display_create_queue(display);
+    n->wrapper = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
+    if (n->queue == nullptr || n->wrapper == nullptr) {
+        n->Destroy();
+        return nullptr;
+    }
+    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(n->wrapper), n->queue);
+    n->registry = wl_display_get_registry(n->wrapper);
+    wl_registry_add_listener(n->registry, &kRegistryListener, n.get());
+    if (wl_display_roundtrip_queue(display, n->queue) < 0 || n->compositor == nullptr ||
+        n->subcompositor == nullptr || n->shm == nullptr) {
+        n->Destroy();
+        return nullptr;
+    }
+    n->surface = wl_compositor_create_surface(n->compositor);
+    n->subsurface = wl_subcompositor_get_subsurface(n->subcompositor, n->surface, parent);
+    // Our commits show at once, not with the window's next one.
+    wl_subsurface_set_desync(n->subsurface);
+    wl_region* none = wl_compositor_create_region(n->compositor);
+    wl_surface_set_input_region(n->surface, none);
+    wl_region_destroy(none);
+    std::unique_ptr<WaylandSurface> surface(new WaylandSurface(std::move(n)));
+    surface->Place(*widget);
+    // Memory refused is better known now than at the first frame.
+    if (surface->Begin(widget->size().expandedTo(QSize(1, 1))) == nullptr)
+        return nullptr;
+    surface->fNative->painting = nullptr;
+    return surface;
+}
+
+bool WaylandSurface::OnWayland() {
+    return NativeInterface() != nullptr;
+}
+
+bool WaylandSurface::WindowHasSurface(const QWidget& widget) {
+    return ParentSurface(widget) != nullptr;
+}
+
+WaylandSurface::WaylandSurface(std::unique_ptr<Native> native) : fNative(std::move(native)) {}
+
+WaylandSurface::~WaylandSurface() {
+    fNative->Destroy();
+}
+
+bool WaylandSurface::Fits(const QWidget& widget) const {
+    return ParentSurface(widget) == fNative->parent && widget.devicePixelRatioF() == 1.0;
+}
+
+void WaylandSurface::Place(QWidget& widget) {
+    Native& n = *fNative;
+    QWidget* top = widget.window();
+    QPoint at = widget.mapTo(top, QPoint(0, 0));
+    // The window's surface holds the decorations Qt draws around it.
+    if (QWindow* window = top->windowHandle()) {
+        const QMargins margins = window->frameMargins();
+        at += QPoint(margins.left(), margins.top());
+    }
+    if (n.placed && at == n.position)
+        return;
+    n.placed = true;
+    n.position = at;
+    wl_subsurface_set_position(n.subsurface, at.x(), at.y());
+    // Taken with the window's next commit, which a paint of Qt's makes.
+    widget.update();
+}
+
+bool WaylandSurface::WaitForBuffer() {
+    Native& n = *fNative;
+    const int fd = wl_display_get_fd(n.display);
+    for (int waited = 0; waited < kWaitMs;) {
+        if (wl_display_prepare_read_queue(n.display, n.queue) != 0) {
+            wl_display_dispatch_queue_pending(n.display, n.queue);
+        } else {
+            wl_display_flush(n.display);
+            pollfd p{fd, POLLIN, 0};
+            const int step = 20;
+            if (poll(&p, 1, step) > 0) {
+                if (wl_display_read_events(n.display) < 0)
+                    return false;
+            } else {
+                wl_display_cancel_read(n.display);
+                waited += step;
+            }
+            if (wl_display_dispatch_queue_pending(n.display, n.queue) < 0)
+                return false;
+        }
+        for (const Buffer& b : n.buffers) {
+            if (b.buffer != nullptr && !b.busy)
+                return true;
+        }
+    }
+    return false;
+}
+
+QImage* WaylandSurface::Begin(QSize size) {
+    Native& n = *fNative;
+    // The buffers given back since the last frame: no system call, what Qt's
+    // reader has read is queued here already.
+    if (wl_display_dispatch_queue_pending(n.display, n.queue) < 0)
+        return nullptr;
+    if (size.isEmpty())
+        return nullptr;
+    if (size != n.size) {
+        n.DropBuffers();
+        n.size = size;
+        wl_region* opaque = wl_compositor_create_region(n.compositor);
+        wl_region_add(opaque, 0, 0, size.width(), size.height());
+        wl_surface_set_opaque_region(n.surface, opaque);
+        wl_region_destroy(opaque);
+    }
+    Buffer* b = n.FreeBuffer();
+    if (b == nullptr && WaitForBuffer())
+        b = n.FreeBuffer();
+    n.painting = b;
+    return b != nullptr ? &b->image : nullptr;
+}
+
+void WaylandSurface::Put(const QRect& rect) {
+    Native& n = *fNative;
+    Buffer* b = n.painting;
+    n.painting = nullptr;
+    if (b == nullptr)
+        return;
+    const QRect r = rect & b->image.rect();
+    wl_surface_attach(n.surface, b->buffer, 0, 0);
+    if (n.compositorVersion >= 4)
+        wl_surface_damage_buffer(n.surface, r.x(), r.y(), r.width(), r.height());
+    else
+        wl_surface_damage(n.surface, r.x(), r.y(), r.width(), r.height());
+    wl_surface_commit(n.surface);
+    b->busy = true;
+    wl_display_flush(n.display);
+}
+
+}  // namespace kvarnel_private

@@ -1,0 +1,65 @@
+// Inside the kits: a widget's own picture on Wayland, a subsurface of the
+// window's surface with shared-memory buffers of its own, past Qt's backing
+// store.
+//
+// Qt's backing store paints on the window thread and copies the window's last
+// buffer into the next whenever the compositor still holds it. Here a thread
+// holding the window's lock paints straight into a free buffer of ours and
+// commits it; the subsurface is desynchronised, so that commit alone shows it,
+// and its events (buffers given back) go to a queue of our own that only we
+// dispatch, when the next frame begins. The subsurface takes no input: the
+// pointer and keys still reach the window under it.
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <memory>
+
+class QWidget;
+
+namespace kvarnel_private {
+
+class WaylandSurface {
+public:
+    // Null unless the application runs on Qt's Wayland platform, the
+    // compositor offers subsurfaces and shared memory, the widget's window has
+    // its surface and the widget is at one pixel per pixel. Main thread.
+    static std::unique_ptr<WaylandSurface> Create(QWidget* widget);
+    // Main thread: whether the application runs on Qt's Wayland platform, and
+    // whether the widget's window has its surface now (a window shown again
+    // has it only after its widgets' show events).
+    static bool OnWayland();
+    static bool WindowHasSurface(const QWidget& widget);
+    ~WaylandSurface();
+
+    WaylandSurface(const WaylandSurface&) = delete;
+    WaylandSurface& operator=(const WaylandSurface&) = delete;
+
+    // Main thread: whether the picture still belongs to the widget's window
+    // as it is now (Qt makes the window a new surface when it is shown again).
+    bool Fits(const QWidget& widget) const;
+    // Main thread: puts the picture where the widget is in its window. The
+    // place takes effect with the window's next commit, for which the widget
+    // is repainted when it moved.
+    void Place(QWidget& widget);
+
+    // Main thread, or a thread holding the window's lock: a buffer at this
+    // size to paint into, one the compositor has given back. Its pixels are
+    // those of an earlier frame, so the whole picture is to be painted. Null
+    // when none could be had.
+    QImage* Begin(QSize size);
+    // The same: shows the buffer Begin gave, `rect` of it changed.
+    void Put(const QRect& rect);
+
+    struct Native;
+
+private:
+    explicit WaylandSurface(std::unique_ptr<Native> native);
+    bool WaitForBuffer();
+
+    std::unique_ptr<Native> fNative;
+};
+
+}  // namespace kvarnel_private

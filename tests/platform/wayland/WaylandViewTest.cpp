@@ -1,0 +1,306 @@
+// A view on Wayland, under a headless weston of the test's own: it paints into
+// a subsurface of its own, and what the compositor shows (taken with weston's
+// screenshooter) is the bitmap exactly, at the view's place, after frames from
+// a thread holding the window's lock, a resize, a hide and show. Without weston
+// or Qt's Wayland platform the program exits with 77, which ctest counts as
+// skipped.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QLibraryInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QWidget>
+#include <QWindow>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "platform/app/Application.h"
+#include "platform/app/Window.h"
+#include "platform/interface/Bitmap.h"
+#include "platform/interface/View.h"
+#include "platform/private/present/OwnSurface.h"
+#include "platform/raster/ColorMap.h"
+#include "platform/testing/Responder.h"
+
+using kvarnel_testing::ProcessEvents;
+
+namespace {
+
+pid_t gWeston = -1;
+std::string gRuntimeDir;
+
+void StopWeston() {
+    if (gWeston > 0) {
+        kill(gWeston, SIGTERM);
+        waitpid(gWeston, nullptr, 0);
+        gWeston = -1;
+    }
+}
+
+bool StartWeston(const std::string& socket) {
+    // No window fades in or zooms while it is being looked at, no panel.
+    const std::string config = gRuntimeDir + "/weston.ini";
+    FILE* ini = std::fopen(config.c_str(), "w");
+    if (ini == nullptr)
+        return false;
+    std::fputs(
+        "[shell]\nanimation=none\nclose-animation=none\nstartup-animation=none\n"
+        "focus-animation=none\npanel-position=none\n",
+        ini);
+    std::fclose(ini);
+    gWeston = fork();
+    if (gWeston < 0)
+        return false;
+    if (gWeston == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() == 1)
+            _exit(1);
+        // Its log is not the test's.
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+        // --debug lets the screenshooter in.
+        execlp("weston", "weston", "--backend=headless-backend.so", "--use-pixman", "--debug",
+               ("--config=" + config).c_str(), "--width=480", "--height=360", "--idle-time=0",
+               ("--socket=" + socket).c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    const std::string path = gRuntimeDir + "/" + socket;
+    for (int i = 0; i < 200; i++) {
+        if (access(path.c_str(), F_OK) == 0)
+            return true;
+        if (waitpid(gWeston, nullptr, WNOHANG) == gWeston) {
+            gWeston = -1;
+            return false;
+        }
+        usleep(25000);
+    }
+    return false;
+}
+
+// What the compositor shows, or a null image.
+QImage Screenshot() {
+    QTemporaryDir dir;
+    QProcess shooter;
+    shooter.setWorkingDirectory(dir.path());
+    shooter.start(QStringLiteral("weston-screenshooter"), {});
+    // The compositor answers through the main thread's events.
+    const QDeadlineTimer deadline(10000);
+    while (!shooter.waitForFinished(5) && !deadline.hasExpired())
+        ProcessEvents();
+    const QStringList files = QDir(dir.path()).entryList({QStringLiteral("*.png")});
+    if (shooter.exitCode() != 0 || files.size() != 1)
+        return QImage();
+    return QImage(dir.filePath(files.front())).convertToFormat(QImage::Format_RGB32);
+}
+
+// Where `want` is in `shot`, whole and exactly.
+std::optional<QPoint> Find(const QImage& shot, const QImage& want) {
+    for (int y = 0; y + want.height() <= shot.height(); y++) {
+        for (int x = 0; x + want.width() <= shot.width(); x++) {
+            if (shot.pixel(x, y) != want.pixel(0, 0) ||
+                shot.copy(x, y, want.width(), want.height()) != want)
+                continue;
+            return QPoint(x, y);
+        }
+    }
+    return std::nullopt;
+}
+
+void Fill(BBitmap& bitmap, int frame) {
+    auto* bits = static_cast<uint8*>(bitmap.Bits());
+    for (int32 i = 0; i < bitmap.BitsLength(); i++)
+        bits[i] = static_cast<uint8>((i * 7 + frame * 13) ^ (i / 5));
+}
+
+class BitmapView : public BView {
+public:
+    explicit BitmapView(const BBitmap* bitmap)
+        : BView(BRect(10, 10, 49, 39), "bitmap", B_FOLLOW_NONE, B_WILL_DRAW), bitmap(bitmap) {
+        SetViewColor(B_TRANSPARENT_COLOR);
+    }
+    void Draw(BRect) override { DrawBitmap(bitmap, BPoint(0, 0)); }
+    const BBitmap* bitmap;
+};
+
+void ShowAndWait(BWindow* window) {
+    window->Show();
+    const QDeadlineTimer deadline(5000);
+    while (!deadline.hasExpired()) {
+        ProcessEvents();
+        QWindow* handle = window->Widget()->windowHandle();
+        if (handle != nullptr && handle->isExposed())
+            break;
+        QThread::msleep(1);
+    }
+}
+
+// The view's part of the bitmap, as the screen should show it.
+QImage Expected(const BBitmap& bitmap, const BView* view) {
+    const QSize size = view->Widget()->size();
+    QImage image(size, QImage::Format_RGB32);
+    const auto* bits = static_cast<const uint8*>(bitmap.Bits());
+    for (int y = 0; y < size.height(); y++) {
+        for (int x = 0; x < size.width(); x++) {
+            const rgb_color c =
+                ColorMap::Default().ColorForIndex(bits[y * bitmap.BytesPerRow() + x]);
+            image.setPixel(x, y, qRgb(c.red, c.green, c.blue));
+        }
+    }
+    return image;
+}
+
+class WaylandViewTest : public ::testing::Test {
+protected:
+    BApplication app{"application/x-vnd.Kvarnel-wayland-test"};
+};
+
+// After each change, frames drawn by a thread holding the window's lock go
+// through the view's own subsurface, and the compositor shows the last one
+// exactly, right beside a square that Qt paints in the window.
+TEST_F(WaylandViewTest, FramesFromTheLockHoldingThreadShowExactly) {
+    BBitmap bitmap(BRect(0, 0, 79, 59), B_CMAP8);
+    auto* window = new BWindow(BRect(0, 0, 139, 99), "wayland", B_TITLED_WINDOW, 0);
+    auto* view = new BitmapView(&bitmap);
+    window->AddChild(view);
+    // Qt's backing store paints this one, at the window's top left.
+    auto* square = new BView(BRect(0, 0, 9, 9), "square", B_FOLLOW_NONE, B_WILL_DRAW);
+    square->SetViewColor(250, 0, 0);
+    window->AddChild(square);
+    ShowAndWait(window);
+    const struct {
+        const char* what;
+        void (*change)(BWindow*, BView*);
+    } changes[] = {
+        {"shown", [](BWindow*, BView*) {}},
+        {"view grown", [](BWindow*, BView* v) { v->ResizeTo(69, 49); }},
+        {"view shrunk", [](BWindow*, BView* v) { v->ResizeTo(29, 19); }},
+        {"window hidden and shown",
+         [](BWindow* w, BView*) {
+             w->Hide();
+             w->Show();
+         }},
+    };
+    int frame = 0;
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.what);
+        ASSERT_TRUE(window->Lock());
+        change.change(window, view);
+        window->Unlock();
+        // The main thread paints the first frame of a new size.
+        const QDeadlineTimer settle(300);
+        while (!settle.hasExpired())
+            ProcessEvents();
+        EXPECT_TRUE(kvarnel_private::UsesOwnSurface(*view->Widget()));
+        for (int i = 0; i < 3; i++) {
+            std::thread animation([&] {
+                ASSERT_TRUE(window->Lock());
+                Fill(bitmap, ++frame);
+                view->Invalidate();
+                window->Unlock();
+            });
+            animation.join();
+        }
+        // Nothing asked of the main thread: the frame is on the screen
+        // already, once the compositor has repainted.
+        QThread::msleep(50);
+        const QImage shot = Screenshot();
+        ASSERT_FALSE(shot.isNull()) << "weston-screenshooter gave no picture";
+        const std::optional<QPoint> at = Find(shot, Expected(bitmap, view));
+        ASSERT_TRUE(at.has_value()) << "the last frame is not on the screen";
+        // The square ends one pixel above and left of the view.
+        for (const QPoint corner : {QPoint(1, 1), QPoint(10, 10), QPoint(1, 10), QPoint(10, 1)}) {
+            EXPECT_EQ(shot.pixel(*at - corner), qRgb(250, 0, 0)) << "view not beside the square";
+        }
+    }
+    window->Lock();
+    window->Quit();
+}
+
+// A grab paints the Qt way and gets the bitmap too, and with a background
+// colour the view goes back to Qt's backing store.
+TEST_F(WaylandViewTest, AGrabAndABackgroundTakeQtsWay) {
+    BBitmap bitmap(BRect(0, 0, 39, 29), B_CMAP8);
+    Fill(bitmap, 5);
+    auto* window = new BWindow(BRect(0, 0, 99, 79), "grab", B_TITLED_WINDOW, 0);
+    auto* view = new BitmapView(&bitmap);
+    window->AddChild(view);
+    ShowAndWait(window);
+    ASSERT_TRUE(kvarnel_private::UsesOwnSurface(*view->Widget()));
+    ASSERT_TRUE(window->Lock());
+    const QImage grabbed = view->Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    window->Unlock();
+    EXPECT_EQ(grabbed, Expected(bitmap, view));
+    ASSERT_TRUE(window->Lock());
+    view->SetViewColor(10, 20, 30);
+    window->Unlock();
+    ProcessEvents();
+    EXPECT_FALSE(kvarnel_private::UsesOwnSurface(*view->Widget()));
+    window->Lock();
+    window->Quit();
+}
+
+}  // namespace
+
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\nleak:libfontconfig.so\nleak:libglib-2.0.so\n";
+}
+
+int main(int argc, char** argv) {
+    bool listing = false;
+    for (int i = 1; i < argc; i++)
+        listing = listing || std::strcmp(argv[i], "--gtest_list_tests") == 0;
+    ::testing::InitGoogleTest(&argc, argv);
+    if (listing)
+        return RUN_ALL_TESTS();
+    const QString plugin = QLibraryInfo::path(QLibraryInfo::PluginsPath) +
+                           QStringLiteral("/platforms/libqwayland-generic.so");
+    if (QStandardPaths::findExecutable(QStringLiteral("weston")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("weston-screenshooter")).isEmpty() ||
+        !QFileInfo::exists(plugin)) {
+        std::fprintf(stderr, "no weston, weston-screenshooter or Qt's Wayland platform: skipped\n");
+        return 77;
+    }
+    char dir[] = "/tmp/kvarnel-wayland-XXXXXX";
+    if (mkdtemp(dir) == nullptr) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    gRuntimeDir = dir;
+    setenv("XDG_RUNTIME_DIR", dir, 1);
+    const std::string socket = "wayland-kvarnel-test";
+    if (!StartWeston(socket)) {
+        std::fprintf(stderr, "weston did not start\n");
+        rmdir(dir);
+        return 1;
+    }
+    setenv("WAYLAND_DISPLAY", socket.c_str(), 1);
+    unsetenv("DISPLAY");
+    setenv("QT_QPA_PLATFORM", "wayland", 1);
+    setenv("QT_QPA_PLATFORMTHEME", "", 1);
+    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/kvarnel-tests", 1);
+    setenv("QT_LOGGING_RULES", "qt.qpa.*=false", 1);
+    const int result = RUN_ALL_TESTS();
+    // Qt's Wayland connection first: a compositor gone under it ends the
+    // program.
+    delete QCoreApplication::instance();
+    StopWeston();
+    QDir(QString::fromLocal8Bit(dir)).removeRecursively();
+    return result;
+}
