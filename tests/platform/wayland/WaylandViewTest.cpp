@@ -166,6 +166,13 @@ QImage Expected(const BBitmap& bitmap, const BView* view) {
     return image;
 }
 
+// The square Qt paints: found, the first match is its top left.
+QImage Square() {
+    QImage image(10, 10, QImage::Format_RGB32);
+    image.fill(qRgb(250, 0, 0));
+    return image;
+}
+
 class WaylandViewTest : public ::testing::Test {
 protected:
     BApplication app{"application/x-vnd.Kvarnel-wayland-test"};
@@ -173,7 +180,7 @@ protected:
 
 // After each change, frames drawn by a thread holding the window's lock go
 // through the view's own subsurface, and the compositor shows the last one
-// exactly, right beside a square that Qt paints in the window.
+// exactly, at its place in the window beside what Qt paints there.
 TEST_F(WaylandViewTest, FramesFromTheLockHoldingThreadShowExactly) {
     BBitmap bitmap(BRect(0, 0, 79, 59), B_CMAP8);
     auto* window = new BWindow(BRect(0, 0, 139, 99), "wayland", B_TITLED_WINDOW, 0);
@@ -191,6 +198,9 @@ TEST_F(WaylandViewTest, FramesFromTheLockHoldingThreadShowExactly) {
         {"shown", [](BWindow*, BView*) {}},
         {"view grown", [](BWindow*, BView* v) { v->ResizeTo(69, 49); }},
         {"view shrunk", [](BWindow*, BView* v) { v->ResizeTo(29, 19); }},
+        {"view moved", [](BWindow*, BView* v) { v->MoveTo(30, 20); }},
+        {"window maximised", [](BWindow* w, BView*) { w->Widget()->window()->showMaximized(); }},
+        {"window restored", [](BWindow* w, BView*) { w->Widget()->window()->showNormal(); }},
         {"window hidden and shown",
          [](BWindow* w, BView*) {
              w->Hide();
@@ -224,10 +234,12 @@ TEST_F(WaylandViewTest, FramesFromTheLockHoldingThreadShowExactly) {
         ASSERT_FALSE(shot.isNull()) << "weston-screenshooter gave no picture";
         const std::optional<QPoint> at = Find(shot, Expected(bitmap, view));
         ASSERT_TRUE(at.has_value()) << "the last frame is not on the screen";
-        // The square ends one pixel above and left of the view.
-        for (const QPoint corner : {QPoint(1, 1), QPoint(10, 10), QPoint(1, 10), QPoint(10, 1)}) {
-            EXPECT_EQ(shot.pixel(*at - corner), qRgb(250, 0, 0)) << "view not beside the square";
-        }
+        // Where Qt painted the square, at the window's top left, the view
+        // is at its own place in the window.
+        const std::optional<QPoint> square = Find(shot, Square());
+        ASSERT_TRUE(square.has_value()) << "the square is not on the screen";
+        const BRect frame = view->Frame();
+        EXPECT_EQ(*at - *square, QPoint(static_cast<int>(frame.left), static_cast<int>(frame.top)));
     }
     window->Lock();
     window->Quit();
