@@ -270,8 +270,15 @@ TEST_F(WaylandViewTest, AGrabAndABackgroundTakeQtsWay) {
 
 }  // namespace
 
+// Qt's Wayland platform keeps some of its protocol objects and its EGL
+// integration past the application's end: not ours to free. libwayland is
+// built without frame pointers, so only the slow unwinder reaches Qt's frames.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libdbus-1.so\nleak:libfontconfig.so\nleak:libglib-2.0.so\n";
+    return "leak:libdbus-1.so\nleak:libfontconfig.so\nleak:libglib-2.0.so\n"
+           "leak:libQt6WaylandClient.so\nleak:libQt6WaylandEglClientHwIntegration.so\n";
+}
+extern "C" const char* __asan_default_options() {
+    return "fast_unwind_on_malloc=0";
 }
 
 int main(int argc, char** argv) {
