@@ -18,7 +18,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLibraryInfo>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -34,6 +33,7 @@
 #include "platform/app/Window.h"
 #include "platform/interface/Bitmap.h"
 #include "platform/interface/View.h"
+#include "platform/kernel/ChildProcess.h"
 #include "platform/private/present/OwnSurface.h"
 #include "platform/raster/ColorMap.h"
 #include "platform/testing/Responder.h"
@@ -94,18 +94,25 @@ bool StartWeston(const std::string& socket) {
     return false;
 }
 
-// What the compositor shows, or a null image.
+// What the compositor shows, or a null image. The screenshooter writes its
+// picture into the working directory.
 QImage Screenshot() {
     QTemporaryDir dir;
-    QProcess shooter;
-    shooter.setWorkingDirectory(dir.path());
-    shooter.start(QStringLiteral("weston-screenshooter"), {});
-    // The compositor answers through the main thread's events.
-    const QDeadlineTimer deadline(10000);
-    while (!shooter.waitForFinished(5) && !deadline.hasExpired())
-        ProcessEvents();
+    const QString here = QDir::currentPath();
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("weston-screenshooter"));
+    if (!dir.isValid() || !QDir::setCurrent(dir.path()))
+        return QImage();
+    ChildProcess shooter;
+    ChildEnd end;
+    const int input = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (shooter.Start(program.toStdString(), {}, input) == B_OK)
+        end = shooter.Finish(10000000, 65536);
+    else
+        end.kind = ChildEnd::kStopped;
+    close(input);
+    QDir::setCurrent(here);
     const QStringList files = QDir(dir.path()).entryList({QStringLiteral("*.png")});
-    if (shooter.exitCode() != 0 || files.size() != 1)
+    if (end.kind != ChildEnd::kExited || end.code != 0 || files.size() != 1)
         return QImage();
     return QImage(dir.filePath(files.front())).convertToFormat(QImage::Format_RGB32);
 }
@@ -279,6 +286,11 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 extern "C" const char* __asan_default_options() {
     return "fast_unwind_on_malloc=0";
+}
+// The screenshooter is spawned while Qt's threads run; it runs nothing of
+// ours before it execs, which the thread sanitizer cannot tell.
+extern "C" const char* __tsan_default_options() {
+    return "die_after_fork=0";
 }
 
 int main(int argc, char** argv) {
