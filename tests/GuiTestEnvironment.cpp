@@ -5,15 +5,14 @@
 // prefers; no session bus to ask.
 #include <cstdlib>
 
+#include "platform/testing/Environment.h"
+
 namespace {
 
 const bool kSet = [] {
     setenv("QT_QPA_PLATFORM",
            "offscreen:configfile=" KVARNEL_SOURCE_DIR "/tests/offscreen-screen.json", 1);
-    setenv("QT_QPA_PLATFORMTHEME", "", 1);
-    setenv("GTK_THEME", "Adwaita", 1);
-    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/kvarnel-tests", 1);
-    setenv("QT_LOGGING_RULES", "qt.qpa.*=false", 1);
+    kvarnel_testing::UseTheKitsOwnLook();
     return true;
 }();
 

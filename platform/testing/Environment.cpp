@@ -9,6 +9,13 @@
 
 namespace kvarnel_testing {
 
+void UseTheKitsOwnLook(const char* platformTheme) {
+    setenv("QT_QPA_PLATFORMTHEME", platformTheme, 1);
+    setenv("GTK_THEME", "Adwaita", 1);
+    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/kvarnel-tests", 1);
+    setenv("QT_LOGGING_RULES", "qt.qpa.*=false", 1);
+}
+
 ScopedEnvironment::ScopedEnvironment(
     std::initializer_list<std::pair<const char*, const char*>> values) {
     for (const auto& [name, value] : values) {

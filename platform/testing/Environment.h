@@ -9,6 +9,12 @@
 
 namespace kvarnel_testing {
 
+// For a test program, before Qt starts: the kits' own light look whatever the
+// desktop running the tests prefers (Qt's `platformTheme`, none by default),
+// no session bus or gsettings to ask (their threads and fork also break the
+// thread sanitizer's runs), and no notes from Qt's platform.
+void UseTheKitsOwnLook(const char* platformTheme = "");
+
 // Sets the variables given (a null value unsets one) and puts back the old
 // values when it goes.
 class ScopedEnvironment {

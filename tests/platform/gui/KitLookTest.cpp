@@ -10,10 +10,6 @@
 #include <optional>
 #include <string>
 
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
-
 #include "platform/app/Application.h"
 #include "platform/app/Window.h"
 #include "platform/interface/Box.h"
@@ -21,6 +17,7 @@
 #include "platform/interface/ControlDefs.h"
 #include "platform/interface/Slider.h"
 #include "platform/private/KitLook.h"
+#include "platform/testing/Environment.h"
 #include "platform/testing/Responder.h"
 
 using kvarnel_private::ChooseColorScheme;
@@ -65,12 +62,8 @@ TEST(KitLook, TheBusIsAskedOnlyWhereOneMayAnswer) {
     ASSERT_NE(mkdtemp(folder), nullptr);
     const std::string dir = folder;
     const std::string socketPath = dir + "/bus";
-    const int listening = socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(listening, 0);
-    sockaddr_un where{};
-    where.sun_family = AF_UNIX;
-    std::snprintf(where.sun_path, sizeof where.sun_path, "%s", socketPath.c_str());
-    ASSERT_EQ(bind(listening, reinterpret_cast<sockaddr*>(&where), sizeof where), 0);
+    const kvarnel_testing::CompositorSocket bus(dir, "bus");
+    ASSERT_TRUE(bus.Listening());
     const std::string plainFile = dir + "/file";
     std::fclose(std::fopen(plainFile.c_str(), "w"));
     const std::string live = "unix:path=" + socketPath;
@@ -102,7 +95,6 @@ TEST(KitLook, TheBusIsAskedOnlyWhereOneMayAnswer) {
             c.expected)
             << c.name;
     }
-    close(listening);
     std::filesystem::remove_all(dir);
 }
 

@@ -36,6 +36,7 @@
 #include "platform/kernel/ChildProcess.h"
 #include "platform/private/present/OwnSurface.h"
 #include "platform/raster/ColorMap.h"
+#include "platform/testing/Environment.h"
 #include "platform/testing/Responder.h"
 
 using kvarnel_testing::ProcessEvents;
@@ -324,9 +325,7 @@ int main(int argc, char** argv) {
     setenv("WAYLAND_DISPLAY", socket.c_str(), 1);
     unsetenv("DISPLAY");
     setenv("QT_QPA_PLATFORM", "wayland", 1);
-    setenv("QT_QPA_PLATFORMTHEME", "", 1);
-    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/kvarnel-tests", 1);
-    setenv("QT_LOGGING_RULES", "qt.qpa.*=false", 1);
+    kvarnel_testing::UseTheKitsOwnLook();
     const int result = RUN_ALL_TESTS();
     // Qt's Wayland connection first: a compositor gone under it ends the
     // program.

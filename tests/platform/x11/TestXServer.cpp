@@ -19,6 +19,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/testing/Environment.h"
+
 namespace {
 
 pid_t gServer = -1;
@@ -119,13 +121,7 @@ int main(int argc, char** argv) {
         setenv("QT_SCALE_FACTOR", "2", 1);
     kvarnel_testing::gOwnSurfaceExpected = !tcp && !noShm && !scaled;
     setenv("QT_QPA_PLATFORM", "xcb", 1);
-    // The kit's own look, whatever the desktop running the tests has set, and
-    // no session bus to ask: its thread and gsettings' fork break the thread
-    // sanitizer's runs.
-    setenv("QT_QPA_PLATFORMTHEME", gtkTheme ? "gtk3" : "", 1);
-    setenv("GTK_THEME", "Adwaita", 1);
-    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/kvarnel-tests", 1);
-    setenv("QT_LOGGING_RULES", "qt.qpa.*=false", 1);
+    kvarnel_testing::UseTheKitsOwnLook(gtkTheme ? "gtk3" : "");
     const int result = RUN_ALL_TESTS();
     StopServer();
     return result;
