@@ -5,21 +5,13 @@
 #include <cmath>
 #include <cstdint>
 
+#include "import/TextNumber.h"
 #include "import/Weld.h"
 
 namespace {
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
-}
-
-// Whether a number that from_chars found out of a float's range has a negative exponent.
-bool IsUnderflow(const char* begin, const char* end) {
-    for (const char* c = begin; c + 1 < end; c++) {
-        if ((*c == 'e' || *c == 'E') && c[1] == '-')
-            return true;
-    }
-    return false;
 }
 
 class ObjText {
@@ -79,7 +71,9 @@ private:
                 if (wideError == std::errc() && end == next)
                     value = std::fabs(wide) <= FLT_MAX ? static_cast<float>(wide) : HUGE_VALF;
                 else
-                    value = IsUnderflow(p_, next) ? 0.0f : HUGE_VALF;
+                    value = IsUnderflow(std::string_view(p_, static_cast<size_t>(next - p_)))
+                                ? 0.0f
+                                : HUGE_VALF;
                 error = std::errc();
             }
             if (error != std::errc() || (next < lineEnd && !IsBlank(*next)))

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "import/TextNumber.h"
 #include "import/Weld.h"
 
 namespace {
@@ -139,14 +140,7 @@ private:
         std::string_view word;
         if (!Word(anyLine, &word))
             return false;
-        if (word.size() > 1 && word[0] == '+')
-            word.remove_prefix(1);
-        const auto [next, error] = std::from_chars(word.data(), word.data() + word.size(), *value);
-        if (error == std::errc::result_out_of_range)
-            *value = HUGE_VAL;  // refused as not finite or as no count
-        else if (error != std::errc() || next != word.data() + word.size())
-            return false;
-        return true;
+        return ReadNumber(word, value);
     }
 
     const char* p_;

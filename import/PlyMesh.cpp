@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "import/TextNumber.h"
 #include "import/Weld.h"
 
 namespace {
@@ -271,12 +272,7 @@ public:
         const char* word = p_;
         while (p_ < end_ && !IsBlank(*p_) && *p_ != '\n')
             p_++;
-        if (*word == '+')
-            word++;
-        const auto [next, error] = std::from_chars(word, p_, *value);
-        if (error == std::errc::result_out_of_range) {
-            *value = HUGE_VAL;  // refused as not finite where that matters
-        } else if (error != std::errc() || next != p_) {
+        if (!ReadNumber(std::string_view(word, static_cast<size_t>(p_ - word)), value)) {
             unreadable_ = true;
             return false;
         }

@@ -368,6 +368,16 @@ TEST_F(ImportTest, OffFilesAsWrittenAndDamaged) {
          {},
          {},
          "the OFF file has a vertex whose coordinates do not read on line 4"},
+        {"a coordinate too small for a double, a '+'",
+         "OFF\n1 0 0\n+1 1e-400 -2.5e-999\n",
+         {1, 0, 0},
+         {},
+         nullptr},
+        {"a '+' before a sign",
+         "OFF\n1 0 0\n0 +-1 0\n",
+         {},
+         {},
+         "the OFF file has a vertex whose coordinates do not read on line 3"},
         {"a coordinate too large",
          "OFF\n1 0 0\n0 1e39 0\n",
          {},
@@ -419,6 +429,12 @@ TEST_F(ImportTest, PlyFilesAsWritten) {
          "ply\r\nformat ascii 1.0\r\nelement vertex 3\r\nproperty float x\r\nproperty float y\r\n"
          "property float z\r\nelement face 1\r\nproperty list uchar int vertex_indices\r\n"
          "end_header\r\n+0 0 0 7 7\r\n\r\n1e0 0 0\r\n0 1 0\r\n3 0 1 2\r\n",
+         3,
+         {0, 1, 2}},
+        {"ascii: a coordinate too small for a double",
+         "ply\nformat ascii 1.0\nelement vertex 3\nproperty double x\nproperty double y\n"
+         "property double z\nelement face 1\nproperty list uchar int vertex_indices\n"
+         "end_header\n0 0 1e-400\n1 0 0\n0 1 0\n3 0 1 2\n",
          3,
          {0, 1, 2}},
         // Two strips: 0 1 2 3 gives 0 1 2 and, turned, 2 1 3; 4 5 6 gives 4 5 6.
