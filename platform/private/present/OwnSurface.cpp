@@ -86,17 +86,10 @@ bool OwnSurface::Paint(QWidget& widget, const QRect& rect, bool redirected, cons
         Drop(widget);
         return false;
     }
-    QImage* image = fX11->Begin(widget.size());
-    if (image == nullptr) {
-        Drop(widget);
-        return true;
-    }
-    QPainter painter(image);
-    paint(painter, rect);
-    painter.end();
     // A paint event: rare (exposes, resizes) since the animation's frames come
     // through PaintNow, so its one round trip costs nothing a frame.
-    fX11->Put(rect, true);
+    if (!PaintX11(widget.size(), rect, paint, true))
+        Drop(widget);
     return true;
 }
 
@@ -110,13 +103,17 @@ bool OwnSurface::PaintNow(QSize size, const QRect& rect, const Painting& paint) 
     }
     if (fX11 == nullptr || fX11->Size() != size)
         return false;
+    return PaintX11(size, rect, paint, false);
+}
+
+bool OwnSurface::PaintX11(QSize size, const QRect& rect, const Painting& paint, bool inQtsOrder) {
     QImage* image = fX11->Begin(size);
     if (image == nullptr)
         return false;
     QPainter painter(image);
     paint(painter, rect);
     painter.end();
-    fX11->Put(rect);
+    fX11->Put(rect, inQtsOrder);
     return true;
 }
 

@@ -64,6 +64,8 @@ public:
 private:
     void UseWayland(QWidget& widget);
     bool PaintWayland(QSize size, const Painting& paint);
+    // `inQtsOrder` for a paint event: see X11Surface::Put.
+    bool PaintX11(QSize size, const QRect& rect, const Painting& paint, bool inQtsOrder);
 
     std::unique_ptr<X11Surface> fX11;
     std::unique_ptr<WaylandSurface> fWayland;
