@@ -56,11 +56,14 @@ sanitize: deps
 	@cmake --build build-asan -j $(JOBS)
 	@cd build-asan && ctest --output-on-failure -j $(JOBS)
 
-# The threading tests under thread sanitizer.
+# The threading tests under thread sanitizer. Not the Wayland view's: Qt's Wayland
+# platform, which is not built with the sanitizer, trips it in its own locking (a
+# window's surface made, the display torn down); the window's lock that those frames
+# are drawn under is checked by the X11 view's test of frames from another thread.
 tsan: deps
 	@cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DKVARNEL_SANITIZE=thread >/dev/null
 	@cmake --build build-tsan -j $(JOBS)
-	@cd build-tsan && ctest --output-on-failure -j $(JOBS) -R 'Thread|Lock|Kill|Pulser'
+	@cd build-tsan && ctest --output-on-failure -j $(JOBS) -R 'Thread|Lock|Kill|Pulser' -E '^WaylandViewTest\.'
 
 # The two Debian packages, kvarnel (the window) and kvarnel-convert (the converter and
 # thumbnailer, without Qt), built with Debian's full hardening and checked with lintian;
