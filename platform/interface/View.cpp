@@ -537,6 +537,11 @@ bool UsesOwnSurface(const QWidget& widget) {
     return view != nullptr && view->surface.InUse();
 }
 
+OwnSurface::Pacing FramePacingOf(QWidget& widget) {
+    auto* view = dynamic_cast<ViewWidget*>(&widget);
+    return view != nullptr ? view->surface.FramePacing() : OwnSurface::Pacing();
+}
+
 BView* ViewOfWidget(const QObject* object) {
     auto* widget = dynamic_cast<const ViewWidget*>(object);
     return widget != nullptr ? widget->view : nullptr;

@@ -99,11 +99,23 @@ bool OwnSurface::PaintNow(QSize size, const QRect& rect, const Painting& paint) 
     if (fWayland != nullptr) {
         // A new size is first painted by the main thread, which places the
         // picture as the window lays it out.
-        return size == fWaylandSize && PaintWayland(size, paint);
+        if (size != fWaylandSize)
+            return false;
+        if (!fWayland->Ready()) {
+            fWayland->Skipped();
+            return true;
+        }
+        return PaintWayland(size, paint);
     }
     if (fX11 == nullptr || fX11->Size() != size)
         return false;
     return PaintX11(size, rect, paint, false);
+}
+
+OwnSurface::Pacing OwnSurface::FramePacing() {
+    if (fWayland == nullptr)
+        return Pacing();
+    return Pacing{fWayland->Ready(), fWayland->FramesShown()};
 }
 
 bool OwnSurface::PaintX11(QSize size, const QRect& rect, const Painting& paint, bool inQtsOrder) {

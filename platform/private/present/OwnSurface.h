@@ -14,6 +14,8 @@
 #include <functional>
 #include <memory>
 
+#include "platform/support/SupportDefs.h"
+
 class QPainter;
 class QWidget;
 
@@ -58,8 +60,19 @@ public:
     // A thread holding the window's lock, the widget shown: the same paint
     // outside a paint event, so that the frame takes no trip through the
     // main thread. False when the picture is not of `size` (the widget's,
-    // just changed, say) or there is none; the caller asks Qt instead.
+    // just changed, say) or there is none; the caller asks Qt instead. On
+    // Wayland a frame the compositor would not show yet is left out (see
+    // WaylandSurface::Ready), which counts as painted.
     bool PaintNow(QSize size, const QRect& rect, const Painting& paint);
+
+    // A thread holding the window's lock: whether PaintNow would paint now
+    // rather than leave the frame out, and how many frames the compositor has
+    // said it showed (on Wayland; elsewhere always ready, none counted).
+    struct Pacing {
+        bool ready = true;
+        uint64 shown = 0;
+    };
+    Pacing FramePacing();
 
 private:
     void UseWayland(QWidget& widget);
@@ -77,5 +90,7 @@ private:
 // Whether a view's widget paints into a picture of its own now; false for any
 // other widget.
 bool UsesOwnSurface(const QWidget& widget);
+// The view's widget's OwnSurface::FramePacing; any other widget's is ready.
+OwnSurface::Pacing FramePacingOf(QWidget& widget);
 
 }  // namespace kvarnel_private

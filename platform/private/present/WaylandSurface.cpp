@@ -2,16 +2,21 @@
 
 #include <poll.h>
 #include <sys/mman.h>
+#include <sys/timerfd.h>
 #include <unistd.h>
 #include <wayland-client.h>
 
 #include <qpa/qplatformnativeinterface.h>
 #include <QGuiApplication>
+#include <QPointer>
+#include <QSocketNotifier>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
 #include <array>
 #include <cstring>
+
+#include "platform/kernel/OS.h"
 
 namespace kvarnel_private {
 
@@ -23,6 +28,13 @@ constexpr int kBuffers = 3;
 // How long a frame waits for the compositor to give a buffer back before the
 // picture is given up for Qt's way.
 constexpr int kWaitMs = 500;
+// How long a frame callback may take before the compositor is taken not to
+// send it (a hidden window's), and frames are put without it.
+constexpr bigtime_t kFrameWaitUs = 1000000;
+// How soon after a frame left out the main thread draws it, unless the
+// animation has put one since: longer than a tick or two, so that a running
+// animation never wakes it.
+constexpr long kCatchUpNs = 40 * 1000 * 1000;
 
 struct Buffer {
     wl_buffer* buffer = nullptr;
@@ -51,8 +63,16 @@ struct WaylandSurface::Native {
     QSize size;
     std::array<Buffer, kBuffers> buffers;
     Buffer* painting = nullptr;  // given by Begin, not yet put
+    wl_callback* frame = nullptr;  // asked with the last commit, not yet come
+    bigtime_t frameAsked = 0;
+    uint64 framesShown = 0;
+    int catchUp = -1;  // a timer, armed while a frame left out waits
+    bool catchUpArmed = false;
+    QPointer<QSocketNotifier> catchUpNotifier;  // the widget's child
 
     void DropBuffers();
+    void DropFrame();
+    void ArmCatchUp(bool arm);
     Buffer* NewBuffer(Buffer& b);
     Buffer* FreeBuffer();
     void Destroy();
@@ -87,6 +107,14 @@ void OnRelease(void* data, wl_buffer*) {
 
 const wl_buffer_listener kBufferListener = {OnRelease};
 
+void OnFrameDone(void* data, wl_callback*, uint32_t) {
+    auto* n = static_cast<WaylandSurface::Native*>(data);
+    n->DropFrame();
+    n->framesShown++;
+}
+
+const wl_callback_listener kFrameListener = {OnFrameDone};
+
 QPlatformNativeInterface* NativeInterface() {
     if (qGuiApp == nullptr || !QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         return nullptr;
@@ -113,6 +141,21 @@ void WaylandSurface::Native::DropBuffers() {
             munmap(b.memory, b.bytes);
         b = Buffer();
     }
+}
+
+void WaylandSurface::Native::DropFrame() {
+    if (frame != nullptr)
+        wl_callback_destroy(frame);
+    frame = nullptr;
+}
+
+void WaylandSurface::Native::ArmCatchUp(bool arm) {
+    if (catchUp < 0 || (!arm && !catchUpArmed))
+        return;
+    itimerspec when{};
+    when.it_value.tv_nsec = arm ? kCatchUpNs : 0;
+    timerfd_settime(catchUp, 0, &when, nullptr);
+    catchUpArmed = arm;
 }
 
 Buffer* WaylandSurface::Native::NewBuffer(Buffer& b) {
@@ -159,6 +202,11 @@ Buffer* WaylandSurface::Native::FreeBuffer() {
 
 void WaylandSurface::Native::Destroy() {
     DropBuffers();
+    DropFrame();
+    delete catchUpNotifier.data();
+    if (catchUp >= 0)
+        close(catchUp);
+    catchUp = -1;
     if (subsurface != nullptr)
         wl_subsurface_destroy(subsurface);
     if (surface != nullptr)
@@ -220,6 +268,21 @@ std::unique_ptr<WaylandSurface> WaylandSurface::Create(QWidget* widget) {
     wl_region* none = wl_compositor_create_region(n->compositor);
     wl_surface_set_input_region(n->surface, none);
     wl_region_destroy(none);
+    // A child of the widget, so that it fires with the window's lock held,
+    // as the widget's own events do.
+    n->catchUp = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
+    if (n->catchUp >= 0) {
+        n->catchUpNotifier = new QSocketNotifier(n->catchUp, QSocketNotifier::Read, widget);
+        Native* native = n.get();
+        QObject::connect(native->catchUpNotifier, &QSocketNotifier::activated, widget,
+                         [native, widget] {
+                             uint64_t expired = 0;
+                             [[maybe_unused]] const ssize_t got =
+                                 read(native->catchUp, &expired, sizeof(expired));
+                             native->catchUpArmed = false;
+                             widget->update();
+                         });
+    }
     std::unique_ptr<WaylandSurface> surface(new WaylandSurface(std::move(n)));
     surface->Place(*widget);
     // Memory refused is better known now than at the first frame.
@@ -323,6 +386,14 @@ void WaylandSurface::Put(const QRect& rect) {
     if (b == nullptr)
         return;
     const QRect r = rect & b->image.rect();
+    // Asked once for frames in a row: the one asked fires at the repaint
+    // that shows the last of them.
+    if (n.frame == nullptr) {
+        n.frame = wl_surface_frame(n.surface);
+        wl_callback_add_listener(n.frame, &kFrameListener, &n);
+        n.frameAsked = system_time();
+    }
+    n.ArmCatchUp(false);
     wl_surface_attach(n.surface, b->buffer, 0, 0);
     if (n.compositorVersion >= 4)
         wl_surface_damage_buffer(n.surface, r.x(), r.y(), r.width(), r.height());
@@ -331,6 +402,28 @@ void WaylandSurface::Put(const QRect& rect) {
     wl_surface_commit(n.surface);
     b->busy = true;
     wl_display_flush(n.display);
+}
+
+bool WaylandSurface::Ready() {
+    Native& n = *fNative;
+    if (wl_display_dispatch_queue_pending(n.display, n.queue) < 0)
+        return true;  // Begin then gives the picture up
+    // Without the timer nothing would draw a frame left out.
+    if (n.catchUp < 0)
+        return true;
+    if (n.frame != nullptr && system_time() - n.frameAsked > kFrameWaitUs)
+        n.DropFrame();
+    return n.frame == nullptr;
+}
+
+void WaylandSurface::Skipped() {
+    // Armed again at each frame left out: while the animation runs, the
+    // next frame comes first.
+    fNative->ArmCatchUp(true);
+}
+
+uint64 WaylandSurface::FramesShown() const {
+    return fNative->framesShown;
 }
 
 }  // namespace kvarnel_private

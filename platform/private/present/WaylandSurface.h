@@ -6,9 +6,16 @@
 // buffer into the next whenever the compositor still holds it. Here a thread
 // holding the window's lock paints straight into a free buffer of ours and
 // commits it; the subsurface is desynchronised, so that commit alone shows it,
-// and its events (buffers given back) go to a queue of our own that only we
-// dispatch, when the next frame begins. The subsurface takes no input: the
-// pointer and keys still reach the window under it.
+// and its events (buffers given back, frames shown) go to a queue of our own
+// that only we dispatch, when the next frame begins. The subsurface takes no
+// input: the pointer and keys still reach the window under it.
+//
+// The animation ticks faster than a compositor repaints (every 10 ms against
+// 60 Hz, say), and every commit costs a message back that wakes Qt's threads:
+// a frame of the animation is only drawn once the compositor has shown the
+// last one (its frame callback), and a frame left out is drawn on the main
+// thread a moment later unless another frame comes first, so that the last
+// state always reaches the screen.
 #pragma once
 
 #include <QImage>
@@ -16,6 +23,8 @@
 #include <QRect>
 #include <QSize>
 #include <memory>
+
+#include "platform/support/SupportDefs.h"
 
 class QWidget;
 
@@ -52,6 +61,18 @@ public:
     QImage* Begin(QSize size);
     // The same: shows the buffer Begin gave, `rect` of it changed.
     void Put(const QRect& rect);
+
+    // A thread holding the window's lock, before a frame of the animation:
+    // whether the compositor has shown the last frame put, so that this one
+    // will be seen rather than replace one nobody saw. A compositor that has
+    // not said so within a second (the window hidden, say) gets the frame
+    // anyway.
+    bool Ready();
+    // The same: a frame was left out for want of Ready. Unless a frame is put
+    // meanwhile, the widget is repainted on the main thread in a moment.
+    void Skipped();
+    // The same: how many frames the compositor has said it showed.
+    uint64 FramesShown() const;
 
     struct Native;
 
