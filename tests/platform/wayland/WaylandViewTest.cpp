@@ -1,7 +1,9 @@
 // A view on Wayland, under a headless weston of the test's own: it paints into
 // a subsurface of its own, and what the compositor shows (taken with weston's
 // screenshooter) is the bitmap exactly, at the view's place, after frames from
-// a thread holding the window's lock, a resize, a hide and show. Without weston
+// a thread holding the window's lock, a resize, a hide and show; frames come
+// no faster than the compositor shows them, and the last one still reaches the
+// screen when they stop. Without weston
 // or Qt's Wayland platform the program exits with 77, which ctest counts as
 // skipped.
 #include <fcntl.h>
@@ -143,9 +145,44 @@ public:
         : BView(BRect(10, 10, 49, 39), "bitmap", B_FOLLOW_NONE, B_WILL_DRAW), bitmap(bitmap) {
         SetViewColor(B_TRANSPARENT_COLOR);
     }
-    void Draw(BRect) override { DrawBitmap(bitmap, BPoint(0, 0)); }
+    void Draw(BRect) override {
+        draws++;
+        DrawBitmap(bitmap, BPoint(0, 0));
+    }
     const BBitmap* bitmap;
+    int draws = 0;  // under the window's lock
 };
+
+// On a thread holding the window's lock, as the animation's: the bitmap's
+// next frame, drawn (or left out) at once.
+void FrameFromThread(BWindow* window, BView* view, BBitmap& bitmap, int frame) {
+    std::thread animation([&] {
+        ASSERT_TRUE(window->Lock());
+        Fill(bitmap, frame);
+        view->Invalidate();
+        window->Unlock();
+    });
+    animation.join();
+}
+
+// Until the compositor has shown the view's last frame, on a thread of the
+// test's own: the main thread is not asked.
+bool WaitUntilShown(BWindow* window, BView* view) {
+    bool ready = false;
+    std::thread waiting([&] {
+        const QDeadlineTimer deadline(5000);
+        while (!ready && !deadline.hasExpired()) {
+            if (!window->Lock())
+                return;
+            ready = kvarnel_private::FramePacingOf(*view->Widget()).ready;
+            window->Unlock();
+            if (!ready)
+                QThread::msleep(1);
+        }
+    });
+    waiting.join();
+    return ready;
+}
 
 void ShowAndWait(BWindow* window) {
     window->Show();
@@ -227,13 +264,10 @@ TEST_F(WaylandViewTest, FramesFromTheLockHoldingThreadShowExactly) {
             ProcessEvents();
         EXPECT_TRUE(kvarnel_private::UsesOwnSurface(*view->Widget()));
         for (int i = 0; i < 3; i++) {
-            std::thread animation([&] {
-                ASSERT_TRUE(window->Lock());
-                Fill(bitmap, ++frame);
-                view->Invalidate();
-                window->Unlock();
-            });
-            animation.join();
+            // Each frame once the compositor showed the last, as the
+            // animation's are drawn.
+            ASSERT_TRUE(WaitUntilShown(window, view));
+            FrameFromThread(window, view, bitmap, ++frame);
         }
         // Nothing asked of the main thread: the frame is on the screen
         // already, once the compositor has repainted.
@@ -249,6 +283,54 @@ TEST_F(WaylandViewTest, FramesFromTheLockHoldingThreadShowExactly) {
         const BRect frame = view->Frame();
         EXPECT_EQ(*at - *square, QPoint(static_cast<int>(frame.left), static_cast<int>(frame.top)));
     }
+    window->Lock();
+    window->Quit();
+}
+
+// Frames asked for faster than the compositor repaints are drawn no faster
+// than it says it showed them, and when they stop, the last one still reaches
+// the screen exactly: the frames left out cost nothing, not the last state.
+TEST_F(WaylandViewTest, FramesFollowTheCompositorAndTheLastOneShows) {
+    BBitmap bitmap(BRect(0, 0, 59, 39), B_CMAP8);
+    auto* window = new BWindow(BRect(0, 0, 99, 79), "pacing", B_TITLED_WINDOW, 0);
+    auto* view = new BitmapView(&bitmap);
+    window->AddChild(view);
+    ShowAndWait(window);
+    ASSERT_TRUE(kvarnel_private::UsesOwnSurface(*view->Widget()));
+    ASSERT_TRUE(WaitUntilShown(window, view));
+    const auto count = [&] {
+        window->Lock();
+        const auto pacing = kvarnel_private::FramePacingOf(*view->Widget());
+        const auto counts = std::make_pair(view->draws, pacing.shown);
+        window->Unlock();
+        return counts;
+    };
+    const auto [drawsBefore, shownBefore] = count();
+    // Every 2 ms, and the last two at once: most of them come before the
+    // compositor has shown the one before.
+    int frame = 0;
+    for (; frame < 40; frame++) {
+        FrameFromThread(window, view, bitmap, frame);
+        QThread::usleep(2000);
+    }
+    FrameFromThread(window, view, bitmap, frame++);
+    FrameFromThread(window, view, bitmap, frame++);
+    const auto [drawsAfter, shownAfter] = count();
+    const int drawn = drawsAfter - drawsBefore;
+    EXPECT_GE(drawn, 1);
+    // The first frame, then one for each the compositor showed.
+    EXPECT_LE(static_cast<uint64>(drawn), shownAfter - shownBefore + 1);
+    // The main thread draws the frame left out last.
+    std::optional<QPoint> at;
+    for (int attempt = 0; attempt < 10 && !at.has_value(); attempt++) {
+        const QDeadlineTimer settle(100);
+        while (!settle.hasExpired())
+            ProcessEvents();
+        const QImage shot = Screenshot();
+        ASSERT_FALSE(shot.isNull()) << "weston-screenshooter gave no picture";
+        at = Find(shot, Expected(bitmap, view));
+    }
+    EXPECT_TRUE(at.has_value()) << "the last frame is not on the screen";
     window->Lock();
     window->Quit();
 }
