@@ -22,8 +22,9 @@ namespace kvarnel_private {
 
 namespace {
 
-// Buffers in turn: the one shown, one the compositor may still read, one to
-// paint.
+// Buffers in turn: the one shown, one given up that waits for the compositor
+// to pass it, one to paint (the animation's frames use two, the main thread's
+// paints between repaints the third).
 constexpr int kBuffers = 3;
 // How long a frame waits for the compositor to give a buffer back before the
 // picture is given up for Qt's way.
@@ -37,11 +38,13 @@ constexpr bigtime_t kFrameWaitUs = 1000000;
 constexpr long kCatchUpNs = 40 * 1000 * 1000;
 
 struct Buffer {
-    wl_buffer* buffer = nullptr;
+    wl_shm_pool* pool = nullptr;
+    wl_buffer* buffer = nullptr;  // null once given up, until painted again
     void* memory = nullptr;
     size_t bytes = 0;
     QImage image;
-    bool busy = false;  // the compositor has it
+    bool busy = false;   // the compositor has it
+    uint64 retired = 0;  // the commit before which its wl_buffer was given up
 };
 
 }  // namespace
@@ -62,18 +65,26 @@ struct WaylandSurface::Native {
     QPoint position;
     QSize size;
     std::array<Buffer, kBuffers> buffers;
-    Buffer* painting = nullptr;  // given by Begin, not yet put
+    Buffer* painting = nullptr;    // given by Begin, not yet put
     wl_callback* frame = nullptr;  // asked with the last commit, not yet come
     bigtime_t frameAsked = 0;
     uint64 framesShown = 0;
-    int catchUp = -1;  // a timer, armed while a frame left out waits
+    uint64 commits = 0;
+    uint64 frameCommit = 0;       // the commit `frame` was asked with
+    uint64 doneThrough = 0;       // the compositor has shown or passed every commit up to it
+    wl_callback* sync = nullptr;  // asked when no buffer is free
+    uint64 syncCommit = 0;
+    Buffer* attached = nullptr;  // the one last committed
+    int catchUp = -1;            // a timer, armed while a frame left out waits
     bool catchUpArmed = false;
     QPointer<QSocketNotifier> catchUpNotifier;  // the widget's child
 
     void DropBuffers();
     void DropFrame();
+    void DropSync();
     void ArmCatchUp(bool arm);
     Buffer* NewBuffer(Buffer& b);
+    Buffer* Renew(Buffer& b);
     Buffer* FreeBuffer();
     void Destroy();
 };
@@ -111,9 +122,18 @@ void OnFrameDone(void* data, wl_callback*, uint32_t) {
     auto* n = static_cast<WaylandSurface::Native*>(data);
     n->DropFrame();
     n->framesShown++;
+    n->doneThrough = std::max(n->doneThrough, n->frameCommit);
 }
 
 const wl_callback_listener kFrameListener = {OnFrameDone};
+
+void OnSyncDone(void* data, wl_callback*, uint32_t) {
+    auto* n = static_cast<WaylandSurface::Native*>(data);
+    n->DropSync();
+    n->doneThrough = std::max(n->doneThrough, n->syncCommit);
+}
+
+const wl_callback_listener kSyncListener = {OnSyncDone};
 
 QPlatformNativeInterface* NativeInterface() {
     if (qGuiApp == nullptr || !QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
@@ -134,9 +154,12 @@ wl_surface* ParentSurface(const QWidget& widget) {
 
 void WaylandSurface::Native::DropBuffers() {
     painting = nullptr;
+    attached = nullptr;
     for (Buffer& b : buffers) {
         if (b.buffer != nullptr)
             wl_buffer_destroy(b.buffer);
+        if (b.pool != nullptr)
+            wl_shm_pool_destroy(b.pool);
         if (b.memory != nullptr)
             munmap(b.memory, b.bytes);
         b = Buffer();
@@ -147,6 +170,12 @@ void WaylandSurface::Native::DropFrame() {
     if (frame != nullptr)
         wl_callback_destroy(frame);
     frame = nullptr;
+}
+
+void WaylandSurface::Native::DropSync() {
+    if (sync != nullptr)
+        wl_callback_destroy(sync);
+    sync = nullptr;
 }
 
 void WaylandSurface::Native::ArmCatchUp(bool arm) {
@@ -171,13 +200,9 @@ Buffer* WaylandSurface::Native::NewBuffer(Buffer& b) {
         close(fd);
         return nullptr;
     }
-    wl_shm_pool* pool = wl_shm_create_pool(shm, fd, static_cast<int32_t>(bytes));
-    b.buffer = wl_shm_pool_create_buffer(pool, 0, size.width(), size.height(), stride,
-                                         WL_SHM_FORMAT_XRGB8888);
-    // The buffer keeps what it needs of both.
-    wl_shm_pool_destroy(pool);
+    // The pool keeps what it needs of the file.
+    b.pool = wl_shm_create_pool(shm, fd, static_cast<int32_t>(bytes));
     close(fd);
-    wl_buffer_add_listener(b.buffer, &kBufferListener, &b);
     b.memory = memory;
     b.bytes = bytes;
     // XRGB8888 is Qt's RGB32, word for word.
@@ -185,16 +210,32 @@ Buffer* WaylandSurface::Native::NewBuffer(Buffer& b) {
                      QImage::Format_RGB32);
     b.image.fill(Qt::black);
     b.busy = false;
+    b.retired = 0;
+    return Renew(b);
+}
+
+Buffer* WaylandSurface::Native::Renew(Buffer& b) {
+    const int stride = size.width() * 4;
+    b.buffer = wl_shm_pool_create_buffer(b.pool, 0, size.width(), size.height(), stride,
+                                         WL_SHM_FORMAT_XRGB8888);
+    wl_buffer_add_listener(b.buffer, &kBufferListener, &b);
+    b.busy = false;
     return &b;
 }
 
 Buffer* WaylandSurface::Native::FreeBuffer() {
     for (Buffer& b : buffers) {
+        if (&b == attached || b.memory == nullptr)
+            continue;
         if (b.buffer != nullptr && !b.busy)
             return &b;
+        // Given up before the compositor gave it back: free once it has
+        // shown a later commit, or answered a sync sent after it.
+        if (b.buffer == nullptr && b.retired <= doneThrough)
+            return Renew(b);
     }
     for (Buffer& b : buffers) {
-        if (b.buffer == nullptr)
+        if (b.memory == nullptr)
             return NewBuffer(b);
     }
     return nullptr;
@@ -203,6 +244,7 @@ Buffer* WaylandSurface::Native::FreeBuffer() {
 void WaylandSurface::Native::Destroy() {
     DropBuffers();
     DropFrame();
+    DropSync();
     delete catchUpNotifier.data();
     if (catchUp >= 0)
         close(catchUp);
@@ -331,6 +373,13 @@ void WaylandSurface::Place(QWidget& widget) {
 bool WaylandSurface::WaitForBuffer() {
     Native& n = *fNative;
     const int fd = wl_display_get_fd(n.display);
+    // The buffers given up are free once the compositor has read what came
+    // before the sync's answer.
+    if (n.sync == nullptr) {
+        n.sync = wl_display_sync(n.wrapper);
+        wl_callback_add_listener(n.sync, &kSyncListener, &n);
+        n.syncCommit = n.commits;
+    }
     for (int waited = 0; waited < kWaitMs;) {
         if (wl_display_prepare_read_queue(n.display, n.queue) != 0) {
             wl_display_dispatch_queue_pending(n.display, n.queue);
@@ -348,10 +397,8 @@ bool WaylandSurface::WaitForBuffer() {
             if (wl_display_dispatch_queue_pending(n.display, n.queue) < 0)
                 return false;
         }
-        for (const Buffer& b : n.buffers) {
-            if (b.buffer != nullptr && !b.busy)
-                return true;
-        }
+        if (n.FreeBuffer() != nullptr)
+            return true;
     }
     return false;
 }
@@ -386,12 +433,24 @@ void WaylandSurface::Put(const QRect& rect) {
     if (b == nullptr)
         return;
     const QRect r = rect & b->image.rect();
-    // Asked once for frames in a row: the one asked fires at the repaint
-    // that shows the last of them.
+    // The buffer shown is given up before the compositor gives it back, which
+    // it would do when this commit arrives, in a message of its own that
+    // wakes Qt's threads; its memory is painted again only once a later
+    // commit has been shown (FreeBuffer).
+    if (Buffer* shown = n.attached; shown != nullptr && shown != b && shown->buffer != nullptr) {
+        wl_buffer_destroy(shown->buffer);
+        shown->buffer = nullptr;
+        shown->retired = n.commits + 1;
+    }
+    n.commits++;
+    n.attached = b;
+    // One callback at a time: one asked already fires at a repaint that
+    // shows this commit or an earlier one, and the next frame waits for it.
     if (n.frame == nullptr) {
         n.frame = wl_surface_frame(n.surface);
         wl_callback_add_listener(n.frame, &kFrameListener, &n);
         n.frameAsked = system_time();
+        n.frameCommit = n.commits;
     }
     n.ArmCatchUp(false);
     wl_surface_attach(n.surface, b->buffer, 0, 0);

@@ -6,16 +6,19 @@
 // buffer into the next whenever the compositor still holds it. Here a thread
 // holding the window's lock paints straight into a free buffer of ours and
 // commits it; the subsurface is desynchronised, so that commit alone shows it,
-// and its events (buffers given back, frames shown) go to a queue of our own
-// that only we dispatch, when the next frame begins. The subsurface takes no
-// input: the pointer and keys still reach the window under it.
+// and its events (frames shown) go to a queue of our own that only we
+// dispatch, when the next frame begins. The subsurface takes no input: the
+// pointer and keys still reach the window under it.
 //
-// The animation ticks faster than a compositor repaints (every 10 ms against
-// 60 Hz, say), and every commit costs a message back that wakes Qt's threads:
-// a frame of the animation is only drawn once the compositor has shown the
-// last one (its frame callback), and a frame left out is drawn on the main
-// thread a moment later unless another frame comes first, so that the last
-// state always reaches the screen.
+// Every message the compositor sends wakes Qt's threads, which read the
+// connection we share. So a frame of the animation, which ticks faster than a
+// compositor repaints, is only drawn once the compositor has shown the last
+// one (its frame callback); a frame left out is drawn on the main thread a
+// moment later unless another frame comes first, so that the last state
+// always reaches the screen. And the buffer shown is given up (destroyed) as
+// the next is committed, rather than given back by a message of its own; its
+// memory is painted again once the compositor has shown a later commit or
+// answered a sync, by when it reads it no more.
 #pragma once
 
 #include <QImage>
@@ -55,7 +58,7 @@ public:
     void Place(QWidget& widget);
 
     // Main thread, or a thread holding the window's lock: a buffer at this
-    // size to paint into, one the compositor has given back. Its pixels are
+    // size to paint into, one the compositor reads no more. Its pixels are
     // those of an earlier frame, so the whole picture is to be painted. Null
     // when none could be had.
     QImage* Begin(QSize size);

@@ -223,6 +223,27 @@ protected:
     BApplication app{"application/x-vnd.Kvarnel-wayland-test"};
 };
 
+// A window of its own with the bitmap's view in it, shown: the view paints
+// into its subsurface, and the compositor has shown its first frame.
+class WaylandLoneViewTest : public WaylandViewTest {
+protected:
+    void SetUp() override {
+        window = new BWindow(BRect(0, 0, 99, 79), "alone", B_TITLED_WINDOW, 0);
+        view = new BitmapView(&bitmap);
+        window->AddChild(view);
+        ShowAndWait(window);
+        ASSERT_TRUE(kvarnel_private::UsesOwnSurface(*view->Widget()));
+        ASSERT_TRUE(WaitUntilShown(window, view));
+    }
+    void TearDown() override {
+        window->Lock();
+        window->Quit();
+    }
+    BBitmap bitmap{BRect(0, 0, 59, 39), B_CMAP8};
+    BWindow* window = nullptr;
+    BitmapView* view = nullptr;
+};
+
 // After each change, frames drawn by a thread holding the window's lock go
 // through the view's own subsurface, and the compositor shows the last one
 // exactly, at its place in the window beside what Qt paints there.
@@ -246,6 +267,13 @@ TEST_F(WaylandViewTest, FramesFromTheLockHoldingThreadShowExactly) {
         {"view moved", [](BWindow*, BView* v) { v->MoveTo(30, 20); }},
         {"window maximised", [](BWindow* w, BView*) { w->Widget()->window()->showMaximized(); }},
         {"window restored", [](BWindow* w, BView*) { w->Widget()->window()->showNormal(); }},
+        // Each paint of the main thread is put at once, shown or not: the
+        // buffers come round again before the compositor repaints.
+        {"repainted five times at once",
+         [](BWindow*, BView* v) {
+             for (int i = 0; i < 5; i++)
+                 v->Widget()->repaint();
+         }},
         {"window hidden and shown",
          [](BWindow* w, BView*) {
              w->Hide();
@@ -290,14 +318,7 @@ TEST_F(WaylandViewTest, FramesFromTheLockHoldingThreadShowExactly) {
 // Frames asked for faster than the compositor repaints are drawn no faster
 // than it says it showed them, and when they stop, the last one still reaches
 // the screen exactly: the frames left out cost nothing, not the last state.
-TEST_F(WaylandViewTest, FramesFollowTheCompositorAndTheLastOneShows) {
-    BBitmap bitmap(BRect(0, 0, 59, 39), B_CMAP8);
-    auto* window = new BWindow(BRect(0, 0, 99, 79), "pacing", B_TITLED_WINDOW, 0);
-    auto* view = new BitmapView(&bitmap);
-    window->AddChild(view);
-    ShowAndWait(window);
-    ASSERT_TRUE(kvarnel_private::UsesOwnSurface(*view->Widget()));
-    ASSERT_TRUE(WaitUntilShown(window, view));
+TEST_F(WaylandLoneViewTest, FramesFollowTheCompositorAndTheLastOneShows) {
     const auto count = [&] {
         window->Lock();
         const auto pacing = kvarnel_private::FramePacingOf(*view->Widget());
@@ -331,8 +352,26 @@ TEST_F(WaylandViewTest, FramesFollowTheCompositorAndTheLastOneShows) {
         at = Find(shot, Expected(bitmap, view));
     }
     EXPECT_TRUE(at.has_value()) << "the last frame is not on the screen";
-    window->Lock();
-    window->Quit();
+}
+
+// Minimised, the compositor shows no frame and says so for none: paints of
+// the main thread still find a buffer each, and frames of the animation are
+// left out without waiting.
+TEST_F(WaylandLoneViewTest, AMinimisedWindowKeepsItsPicture) {
+    window->Widget()->window()->showMinimized();
+    const QDeadlineTimer settle(300);
+    while (!settle.hasExpired())
+        ProcessEvents();
+    ASSERT_TRUE(window->Lock());
+    for (int i = 0; i < 5; i++) {
+        Fill(bitmap, i);
+        view->Widget()->repaint();
+    }
+    window->Unlock();
+    EXPECT_TRUE(kvarnel_private::UsesOwnSurface(*view->Widget()));
+    for (int i = 0; i < 5; i++)
+        FrameFromThread(window, view, bitmap, i);
+    EXPECT_TRUE(kvarnel_private::UsesOwnSurface(*view->Widget()));
 }
 
 // A grab paints the Qt way and gets the bitmap too, and with a background
