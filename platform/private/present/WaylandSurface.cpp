@@ -26,7 +26,7 @@ namespace {
 // to pass it, one to paint (the animation's frames use two, the main thread's
 // paints between repaints the third).
 constexpr int kBuffers = 3;
-// How long a frame waits for the compositor to give a buffer back before the
+// How long a frame waits for the compositor to free a buffer before the
 // picture is given up for Qt's way.
 constexpr int kWaitMs = 500;
 // How long a frame callback may take before the compositor is taken not to
@@ -321,7 +321,6 @@ std::unique_ptr<WaylandSurface> WaylandSurface::Create(QWidget* widget) {
                              uint64_t expired = 0;
                              [[maybe_unused]] const ssize_t got =
                                  read(native->catchUp, &expired, sizeof(expired));
-                             native->catchUpArmed = false;
                              widget->update();
                          });
     }
