@@ -13,6 +13,9 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -553,6 +556,96 @@ TEST(Convert, ThumbnailIsThePictureOfTheModel) {
     Convert(dir, {"--thumbnail", "200", input, dir.File("thumb.png")});
     EXPECT_EQ(ReadAll(piped), ReadAll(dir.File("thumb.png")));
     EXPECT_EQ(dir.Listing(), "model.asc piped.png stderr.txt stdout.txt thumb.png ");
+}
+
+// A (2,3) torus knot as a tube of `around` vertices round each of `along` rings, written as
+// a modeller writes it; without its face list when faces is false.
+std::string KnotAsc(int along, int around, bool faces) {
+    const int vertices = along * around;
+    std::string text =
+        "Ambient light color: Red=0.3 Green=0.3 Blue=0.3\n\nNamed object: \"Knot\"\n"
+        "Tri-mesh, Vertices: " +
+        std::to_string(vertices) + "     Faces: " + std::to_string(2 * vertices) +
+        "\nVertex list:\n";
+    char line[160];
+    const auto centre = [](double t, double* c) {
+        c[0] = (2 + std::cos(3 * t)) * std::cos(2 * t);
+        c[1] = (2 + std::cos(3 * t)) * std::sin(2 * t);
+        c[2] = std::sin(3 * t);
+    };
+    for (int i = 0; i < along; i++) {
+        const double t = 2 * M_PI * i / along;
+        double c[3], d[3];
+        centre(t, c);
+        centre(t + 1e-3, d);
+        // Round the line from this point of the knot to the next, in the plane of z and
+        // the direction across it.
+        const double dx = d[0] - c[0], dy = d[1] - c[1];
+        const double across = std::hypot(dx, dy);
+        for (int k = 0; k < around; k++) {
+            const double a = 2 * M_PI * k / around;
+            const double r = 0.35;
+            std::snprintf(line, sizeof line, "Vertex %d:  X: %.4f     Y: %.4f     Z: %.4f\n",
+                          i * around + k, c[0] - r * std::cos(a) * dy / across,
+                          c[1] + r * std::cos(a) * dx / across, c[2] + r * std::sin(a));
+            text += line;
+        }
+    }
+    if (!faces)
+        return text;
+    text += "Face list:\n";
+    int face = 0;
+    for (int i = 0; i < along; i++) {
+        for (int k = 0; k < around; k++) {
+            const int a = i * around + k, b = i * around + (k + 1) % around;
+            const int c = (a + around) % vertices, d = (b + around) % vertices;
+            for (auto [p, q, s] : {std::array{a, c, b}, std::array{b, c, d}}) {
+                std::snprintf(line, sizeof line,
+                              "Face %d:    A:%d B:%d C:%d AB:1 BC:1 CA:0\nSmoothing:  1\n", face++,
+                              p, q, s);
+                text += line;
+            }
+        }
+    }
+    return text;
+}
+
+// 64-bit FNV-1a: a file's bytes in a number short enough for a table.
+uint64_t Fingerprint(const std::string& bytes) {
+    uint64_t hash = 0xcbf29ce484222325ull;
+    for (unsigned char c : bytes)
+        hash = (hash ^ c) * 0x100000001b3ull;
+    return hash;
+}
+
+// The thumbnail's file byte for byte, as a file manager stores it: the same picture drawn
+// and encoded with the same settings. Any change to the drawing, the colours or the PNG
+// encoding shows here.
+TEST(Convert, ThumbnailBytesAreStable) {
+    TempDir dir;
+    const std::string wire = dir.Write("knot.asc", KnotAsc(60, 8, true));
+    const std::string points = dir.Write("points.asc", KnotAsc(60, 8, false));
+    struct Case {
+        std::vector<std::string> args;
+        size_t size;
+        uint64_t fingerprint;
+    } cases[] = {
+        {{"--thumbnail", "256", wire}, 7147, 0x5a60f4edb08eb421ull},
+        {{"--thumbnail", "97", "--plain", wire}, 1396, 0x93cb74b7aa467b79ull},
+        {{"--thumbnail", "64", "--start", "102030", "--end", "ffee00", points},
+         1286,
+         0x6e57adee52058b88ull},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        SCOPED_TRACE(args[1] + " " + args.back());
+        args.push_back(dir.File("thumb.png"));
+        const Result r = Convert(dir, args);
+        ASSERT_EQ(r.exit, 0) << r.err;
+        const std::string png = ReadAll(dir.File("thumb.png"));
+        EXPECT_EQ(png.size(), c.size);
+        EXPECT_EQ(Fingerprint(png), c.fingerprint) << std::hex << Fingerprint(png);
+    }
 }
 
 // What a file manager asks for: every mesh, centred. A scene too large to read whole
