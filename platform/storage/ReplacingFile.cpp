@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/xattr.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -21,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/kernel/private/SharedLibrary.h"
 #include "platform/storage/private/Descriptor.h"
 #include "platform/support/StatusText.h"
 
@@ -314,6 +316,45 @@ status_t ReplacingFile::Write(const void* data, size_t size) {
     return kvarnel_private::WriteFully(fFd, data, size);
 }
 
+namespace {
+
+// The functions of libattr and libacl that copy a file's extended attributes and ACL,
+// loaded only once a file has attributes to copy. Null where a library is missing.
+struct AttributeCopiers {
+    decltype(&attr_copy_fd) copyAttributes = nullptr;
+    decltype(&acl_get_fd) getAcl = nullptr;
+    decltype(&acl_set_fd) setAcl = nullptr;
+    decltype(&acl_free) freeAcl = nullptr;
+
+    bool Loaded() const {
+        return copyAttributes != nullptr && getAcl != nullptr && setAcl != nullptr &&
+               freeAcl != nullptr;
+    }
+};
+
+const AttributeCopiers& Copiers() {
+    using kvarnel_private::SharedLibraryFunctionOf;
+    static const AttributeCopiers copiers{
+        SharedLibraryFunctionOf<decltype(&attr_copy_fd)>("libattr.so.1", "attr_copy_fd"),
+        SharedLibraryFunctionOf<decltype(&acl_get_fd)>("libacl.so.1", "acl_get_fd"),
+        SharedLibraryFunctionOf<decltype(&acl_set_fd)>("libacl.so.1", "acl_set_fd"),
+        SharedLibraryFunctionOf<decltype(&acl_free)>("libacl.so.1", "acl_free")};
+    return copiers;
+}
+
+// Whether a file has no extended attributes, an ACL among them: then its mode is all there
+// is to keep. False when that cannot be told.
+bool HasNoAttributes(int fd) {
+    const ssize_t names = flistxattr(fd, nullptr, 0);
+    if (names < 0)
+        return errno == ENOTSUP;  // a file system without them
+    char none;
+    return names == 0 && fgetxattr(fd, "system.posix_acl_access", &none, 0) < 0 &&
+           (errno == ENODATA || errno == ENOTSUP);
+}
+
+}  // namespace
+
 // Gives the new file what the old one is besides its content. False when something of it
 // cannot be given; the new file is then of no use.
 bool ReplacingFile::KeepWhatTheFileIs() {
@@ -325,19 +366,31 @@ bool ReplacingFile::KeepWhatTheFileIs() {
         fchown(fFd, fOldStat.st_uid, fOldStat.st_gid) != 0) {
         return false;
     }
+    // A file of the mode alone gives the new one its mode, and takes away the ACL that the
+    // folder's default may have given it, as copying its ACL would: no library is needed.
+    if (HasNoAttributes(fOld)) {
+        if (fchmod(fFd, fOldStat.st_mode & 07777) != 0)
+            return false;
+        return fremovexattr(fFd, "system.posix_acl_access") == 0 || errno == ENODATA ||
+               errno == ENOTSUP;
+    }
+    // Without the libraries the old file is written in place, which keeps all of it.
+    const AttributeCopiers& copiers = Copiers();
+    if (!copiers.Loaded())
+        return false;
     // Then the extended attributes, while the new file may still be written; the ACL, which
     // attr_copy_fd leaves out, comes last.
-    if (attr_copy_fd("", fOld, "", fFd, nullptr, nullptr) != 0)
+    if (copiers.copyAttributes("", fOld, "", fFd, nullptr, nullptr) != 0)
         return false;
     if (fchmod(fFd, fOldStat.st_mode & 07777) != 0)
         return false;
     // The whole ACL, so that a mask does not become the owning group's bits; one that says
     // no more than the mode also takes away what the folder's default ACL gave the new file.
-    acl_t acl = acl_get_fd(fOld);
+    acl_t acl = copiers.getAcl(fOld);
     if (acl == nullptr)
         return errno == ENOTSUP || errno == ENOSYS;
-    const bool kept = acl_set_fd(fFd, acl) == 0;
-    acl_free(acl);
+    const bool kept = copiers.setAcl(fFd, acl) == 0;
+    copiers.freeAcl(acl);
     return kept;
 }
 

@@ -164,17 +164,23 @@ TEST_P(Replacing, KeepsThePermissionsOfTheFileItReplaces) {
 
 // Everything but the content stays: owner and group (given away where this process may),
 // the special bits, an ACL whose mask is more than the owning group's entry, an ACL that
-// the folder's default would have given, and extended attributes. The new file is a new
-// one: the rename kept all of it.
+// the folder's default would have given, and extended attributes, or the lack of them. The
+// new file is a new one: the rename kept all of it.
 TEST_P(Replacing, KeepsEverythingButTheContent) {
     const bool root = geteuid() == 0;
+    constexpr const char* kFolderAcl = "u::rwx,u:65534:rwx,g::r-x,m::rwx,o::---";
     struct Case {
         const char* what;
         const char* acl;        // the file's, null for the mode alone
         const char* folderAcl;  // the folder's default, null for none
+        bool attribute;         // whether the file has an extended attribute of its own
     } cases[] = {
-        {"a mask above the group's bits", "u::rw-,u:65534:rw-,g::r--,m::rw-,o::---", nullptr},
-        {"no ACL where the folder gives one", nullptr, "u::rwx,u:65534:rwx,g::r-x,m::rwx,o::---"},
+        {"a mask above the group's bits", "u::rw-,u:65534:rw-,g::r--,m::rw-,o::---", nullptr, true},
+        {"no ACL where the folder gives one", nullptr, kFolderAcl, true},
+        {"an ACL and no other attribute", "u::rw-,g::r--,g:65534:rw-,m::rw-,o::---", kFolderAcl,
+         false},
+        {"the mode alone where the folder gives an ACL", nullptr, kFolderAcl, false},
+        {"the mode alone", nullptr, nullptr, false},
     };
     bool xattrs = true;
     for (const Case& c : cases) {
@@ -193,7 +199,7 @@ TEST_P(Replacing, KeepsEverythingButTheContent) {
         if (c.folderAcl != nullptr) {
             ASSERT_TRUE(SetAcl(dir, c.folderAcl, ACL_TYPE_DEFAULT)) << strerror(errno);
         }
-        if (setxattr(old.c_str(), "user.kvarnel.origin", "fixture", 7, 0) != 0) {
+        if (c.attribute && setxattr(old.c_str(), "user.kvarnel.origin", "fixture", 7, 0) != 0) {
             ASSERT_EQ(errno, ENOTSUP) << strerror(errno);
             xattrs = false;
         }
@@ -214,8 +220,9 @@ TEST_P(Replacing, KeepsEverythingButTheContent) {
         }
         if (xattrs) {
             char value[16] = {};
-            EXPECT_EQ(getxattr(old.c_str(), "user.kvarnel.origin", value, sizeof value), 7);
-            EXPECT_STREQ(value, "fixture");
+            EXPECT_EQ(getxattr(old.c_str(), "user.kvarnel.origin", value, sizeof value),
+                      c.attribute ? 7 : -1);
+            EXPECT_STREQ(value, c.attribute ? "fixture" : "");
         }
         EXPECT_EQ(Listing(), "old:f ");
     }

@@ -1,0 +1,19 @@
+#include "platform/kernel/private/SharedLibrary.h"
+
+#include <dlfcn.h>
+
+namespace kvarnel_private {
+
+void* SharedLibraryFunction(const char* soname, const char* name, std::string* reason) {
+    // Every symbol bound at once, as the programs' own libraries are (-z now), and none
+    // of them offered to libraries loaded later.
+    void* library = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
+    void* function = library != nullptr ? dlsym(library, name) : nullptr;
+    if (function == nullptr && reason != nullptr) {
+        const char* error = dlerror();
+        *reason = error != nullptr ? error : std::string(soname) + ": no " + name;
+    }
+    return function;
+}
+
+}  // namespace kvarnel_private

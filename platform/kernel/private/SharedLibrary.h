@@ -1,0 +1,21 @@
+// A shared library that only some runs need, opened the first time one of its functions is
+// asked for: a run that needs none of it (a thumbnail, a conversion to a new file) does not
+// pay for loading it at its start.
+#pragma once
+
+#include <string>
+
+namespace kvarnel_private {
+
+// The function `name` of the library `soname`, which is opened once and stays open; nullptr
+// when either cannot be found, with the loader's reason in *reason when one is given.
+void* SharedLibraryFunction(const char* soname, const char* name, std::string* reason = nullptr);
+
+// The same, as a pointer of the function's own type (decltype(&function)).
+template <typename Function>
+Function SharedLibraryFunctionOf(const char* soname, const char* name,
+                                 std::string* reason = nullptr) {
+    return reinterpret_cast<Function>(SharedLibraryFunction(soname, name, reason));
+}
+
+}  // namespace kvarnel_private
