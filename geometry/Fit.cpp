@@ -6,13 +6,48 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <string>
 #include <utility>
 
 #include "geometry/PointTree.h"
+#include "platform/kernel/private/SharedLibrary.h"
 
 using namespace kvarnel_private;
 
 namespace {
+
+// meshoptimizer's simplifiers, loaded the first time a mesh needs them: most runs read a
+// model within the limits and never do.
+// The library's own functions over 32-bit indices, not the header's templates over them.
+using Simplify =
+    decltype(static_cast<size_t (*)(unsigned int*, const unsigned int*, size_t, const float*,
+                                    size_t, size_t, size_t, float, unsigned int, float*)>(
+        &meshopt_simplify));
+using SimplifySloppy =
+    decltype(static_cast<size_t (*)(unsigned int*, const unsigned int*, size_t, const float*,
+                                    size_t, size_t, size_t, float, float*)>(
+        &meshopt_simplifySloppy));
+
+struct Simplifiers {
+    Simplify simplify = nullptr;
+    SimplifySloppy sloppy = nullptr;
+    std::string reason;  // why they are missing
+};
+
+const Simplifiers& TheSimplifiers() {
+    static const Simplifiers loaded = [] {
+        using kvarnel_private::SharedLibraryFunctionOf;
+        Simplifiers s;
+        s.simplify = SharedLibraryFunctionOf<Simplify>(KVARNEL_MESHOPTIMIZER_SONAME,
+                                                       "meshopt_simplify", &s.reason);
+        if (s.simplify != nullptr) {
+            s.sloppy = SharedLibraryFunctionOf<SimplifySloppy>(KVARNEL_MESHOPTIMIZER_SONAME,
+                                                               "meshopt_simplifySloppy", &s.reason);
+        }
+        return s;
+    }();
+    return loaded;
+}
 
 bool SamePlace(const float* positions, uint32_t a, uint32_t b) {
     const float* p = positions + 3 * size_t(a);
@@ -41,6 +76,9 @@ std::vector<uint32_t> Simplified(const float* positions, size_t vertexCount,
                                  std::vector<uint32_t> triangles, size_t target) {
     if (triangles.size() <= target)
         return triangles;
+    const Simplifiers& simplifiers = TheSimplifiers();
+    if (simplifiers.sloppy == nullptr)
+        return {};
     // As relative error: the count is what must be reached, however far the shape bends.
     constexpr float kAnyError = 1.0f;
     constexpr size_t kStride = 3 * sizeof(float);
@@ -48,20 +86,20 @@ std::vector<uint32_t> Simplified(const float* positions, size_t vertexCount,
     // is first clustered down to twice the target, which costs the shape little.
     if (triangles.size() > 3 * target) {
         std::vector<uint32_t> clustered(triangles.size());
-        clustered.resize(meshopt_simplifySloppy(clustered.data(), triangles.data(),
-                                                triangles.size(), positions, vertexCount, kStride,
-                                                2 * target, kAnyError, nullptr));
+        clustered.resize(simplifiers.sloppy(clustered.data(), triangles.data(), triangles.size(),
+                                            positions, vertexCount, kStride, 2 * target, kAnyError,
+                                            nullptr));
         triangles = ProperTriangles(positions, clustered);
         if (triangles.size() <= target)
             return triangles;
     }
     std::vector<uint32_t> out(triangles.size());
-    out.resize(meshopt_simplify(out.data(), triangles.data(), triangles.size(), positions,
-                                vertexCount, kStride, target, kAnyError, 0, nullptr));
+    out.resize(simplifiers.simplify(out.data(), triangles.data(), triangles.size(), positions,
+                                    vertexCount, kStride, target, kAnyError, 0, nullptr));
     for (size_t aim = target; out.size() > target && aim >= 3; aim = aim / 6 * 3) {
         std::vector<uint32_t> sloppy(out.size());
-        sloppy.resize(meshopt_simplifySloppy(sloppy.data(), out.data(), out.size(), positions,
-                                             vertexCount, kStride, aim, kAnyError, nullptr));
+        sloppy.resize(simplifiers.sloppy(sloppy.data(), out.data(), out.size(), positions,
+                                         vertexCount, kStride, aim, kAnyError, nullptr));
         if (sloppy.size() <= target)
             out = std::move(sloppy);
     }
@@ -235,6 +273,15 @@ struct Attempt {
 };
 
 }  // namespace
+
+bool FitterReady(std::string* reason) {
+    const Simplifiers& simplifiers = TheSimplifiers();
+    if (simplifiers.sloppy != nullptr)
+        return true;
+    if (reason != nullptr)
+        *reason = simplifiers.reason;
+    return false;
+}
 
 FittedMesh FitToLimits(const Mesh& mesh, uint32_t maxVertices, uint32_t maxFaces) {
     const size_t count = mesh.positions.size() / 3;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "geometry/Mesh.h"
@@ -20,3 +21,8 @@ struct FittedMesh {
 //
 // The mesh's indices must be below its vertex count and its coordinates finite.
 FittedMesh FitToLimits(const Mesh& mesh, uint32_t maxVertices, uint32_t maxFaces);
+
+// Whether FitToLimits can simplify: its library (meshoptimizer) is opened the first time a
+// mesh over the limits is fitted. False with the loader's reason when it cannot be; a mesh
+// over the limits then keeps no triangles.
+bool FitterReady(std::string* reason);

@@ -52,6 +52,15 @@ MeshModel ModelOf(const Mesh& mesh, const FittedMesh& fitted, bool center) {
 
 // Fits the mesh and reports it in result and fit.
 void Fit(const Mesh& mesh, bool center, FILE* log, ModelLoad* load) {
+    std::string missing;
+    if ((mesh.positions.size() / 3 > static_cast<size_t>(MAX_VERTICES) ||
+         mesh.indices.size() / 3 > static_cast<size_t>(MAX_FACES)) &&
+        !FitterReady(&missing)) {
+        load->result.status = IMPORT_REFUSED;
+        load->reason =
+            "the mesh is too large and it cannot be fitted without meshoptimizer (" + missing + ")";
+        return;
+    }
     const FittedMesh fitted = FitToLimits(mesh, MAX_VERTICES, MAX_FACES);
     load->result.model = ModelOf(mesh, fitted, center);
     load->result.status = load->result.model.hasFaces ? B_OK : NO_WIREFRAME_DATA;

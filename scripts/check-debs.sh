@@ -36,6 +36,11 @@ fi
 if readelf -d "$scratch/kvarnel-convert/usr/bin/kvarnel-convert" | grep NEEDED | grep -qi -E 'qt|xcb|libGL'; then
   fail "kvarnel-convert links Qt or X"
 fi
+# Opened only when needed, so named by hand: the package must still bring them.
+for library in libacl1 libattr1 libmeshoptimizer; do
+  dpkg-deb -f "$convert" Depends | grep -q "\b$library" ||
+    fail "kvarnel-convert does not depend on $library, which its programs open"
+done
 dpkg-deb -f "$window" Depends | grep -q 'kvarnel-convert (= 0.4~b)' ||
   fail "kvarnel does not depend on the kvarnel-convert of its own version"
 

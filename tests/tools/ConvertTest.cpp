@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -1055,6 +1056,29 @@ TEST(Convert, LargeAscIsRefusedUnlessFitted) {
     // Within the limits, --fit changes nothing.
     const std::string small = dir.Write("model.asc", kModel);
     EXPECT_EQ(Convert(dir, {"--fit", small, "-"}).out, kFadedWhiteToMagenta);
+
+    // The fitting's library is opened only for a model that needs it: where it cannot be
+    // loaded, such a model is refused with the loader's reason and a small one is written.
+    std::filesystem::create_directory(dir.File("lib"));
+    dir.Write("lib/" KVARNEL_MESHOPTIMIZER_SONAME, "not a library");
+    const char* before = std::getenv("LD_LIBRARY_PATH");
+    const std::string kept = before != nullptr ? before : "";
+    setenv("LD_LIBRARY_PATH", dir.File("lib").c_str(), 1);
+    r = Convert(dir, {"--fit", input, "-"});
+    const Result smallOne = Convert(dir, {"--fit", small, "-"});
+    if (before != nullptr)
+        setenv("LD_LIBRARY_PATH", kept.c_str(), 1);
+    else
+        unsetenv("LD_LIBRARY_PATH");
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(r.err.starts_with("kvarnel-convert: " + input +
+                                  ": the mesh is too large and it cannot be fitted without "
+                                  "meshoptimizer (" +
+                                  dir.File("lib/" KVARNEL_MESHOPTIMIZER_SONAME)))
+        << r.err;
+    EXPECT_EQ(smallOne.exit, 0) << smallOne.err;
+    EXPECT_EQ(smallOne.out, kFadedWhiteToMagenta);
 }
 
 TEST(Convert, RefusedMeshFileSaysWhy) {
