@@ -278,7 +278,9 @@ private:
             FaceDef& record = fModel.faces.emplace_back(FaceDef{0, 0, 0});
             int32* corners[3] = {&record.a, &record.b, &record.c};
             for (int corner = 0; corner < 3; corner++) {
-                if (!NextToken(kCorners[corner]))
+                // An index is read up to its own end: the token's end is needed only
+                // should it be the last, for the cursor.
+                if (!NextToken(kCorners[corner], false))
                     return MALFORMED_FILE;
                 *corners[corner] = ClampToInt32(int64{CornerValue(fPos)} + int64{fMeshBase});
             }
@@ -355,13 +357,21 @@ private:
 
     // Finds keyword from the cursor, within the mesh, and marks the token after it, up to
     // the next space; false when the mesh ends first.
-    bool NextToken(std::string_view keyword) {
+    bool NextToken(std::string_view keyword, bool endNeeded = true) {
         const int32 found = FindInMesh(false, keyword, fPos);
         if (found < 0)
             return false;
         fPos = ValueStart(found + 2);
         fStatePos = fPos;
-        MarkToken(fPos, Delimiter::kSpace);
+        if (endNeeded) {
+            MarkToken(fPos, Delimiter::kSpace);
+        } else {
+            fTokenStart = fPos;
+            fDelimiter = Delimiter::kSpace;
+            fEndMarked = true;
+            fEndFound = false;
+            fTokenEnd = -1;  // not searched
+        }
         return true;
     }
 
@@ -398,10 +408,13 @@ private:
     }
 
     // Where the last marked token really ends: its delimiter, wherever it lies, or the end
-    // of the text. Searched only when the token was cut before its delimiter.
+    // of the text. Searched only when the token was cut before its delimiter, or not
+    // searched when it was marked.
     int32 ExactTokenEnd() const {
         if (fEndFound)
             return fTokenEnd;
+        if (fTokenEnd < 0)
+            return DelimiterIn(fTokenStart, fLength);
         return DelimiterIn(fTokenStart + kTokenCut, fLength);
     }
 
