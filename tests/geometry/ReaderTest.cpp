@@ -355,6 +355,15 @@ INSTANTIATE_TEST_SUITE_P(
                  1,
                  {1.0f, 1.0f, 1.0f},
                  {-1, 7000, INT32_MAX}},
+        Accepted{"indices_of_any_length_and_sign",
+                 "Vertices: 1     Faces: 2\nVertex 0: X: 1 Y: 1 Z: 1\nFace list:\n"
+                 "Face 0: A:999999999 B:2147483648 C:+12 \n"
+                 "Face 1: A:0000000000012 B:7x C:1234567890\n",
+                 B_OK,
+                 1,
+                 2,
+                 {1.0f, 1.0f, 1.0f},
+                 {999999999, INT32_MAX, 12, 12, 7, 1234567890}},
         Accepted{"no_vertices_but_a_face_list",
                  "Vertices: 0     Faces: 0\nVertex list:\nFace list:\n",
                  B_OK,
