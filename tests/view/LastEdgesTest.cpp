@@ -2,6 +2,7 @@
 // of vertices draws the edge between them, every earlier one skips it.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "platform/raster/Raster8.h"
@@ -52,6 +53,47 @@ TEST(LastEdges, EachEdgeIsLeftToTheLastDrawnFaceWithIt) {
         SCOPED_TRACE(c.name);
         LastEdges edges;
         EXPECT_EQ(MasksOf(edges, c.faces), c.masks);
+    }
+}
+
+// Against the rule itself, on faces that share their few vertices every way: an
+// edge of a drawn face is drawn there exactly when no later edge, of that face or
+// a later drawn one, joins the same two vertices. One LastEdges follows them all.
+TEST(LastEdges, EveryEdgeAsTheRuleSays) {
+    std::mt19937 random(11);
+    LastEdges kept;
+    for (int round = 0; round < 200; round++) {
+        std::uniform_int_distribution<int32> corner(-1, 2 + round % 12);
+        std::vector<FaceDef> faces(static_cast<size_t>(round % 40));
+        for (FaceDef& f : faces)
+            f = FaceDef{corner(random), corner(random), corner(random)};
+        const int32 limit = 2 + round % 12;
+        const auto drawn = [&](const FaceDef& f) {
+            return f.a >= 0 && f.a < limit && f.b >= 0 && f.b < limit && f.c >= 0 && f.c < limit;
+        };
+        const auto ends = [](const FaceDef& f, int e) {
+            const int32 p = e == 0 ? f.a : e == 1 ? f.b : f.c;
+            const int32 q = e == 0 ? f.b : e == 1 ? f.c : f.a;
+            return std::make_pair(std::min(p, q), std::max(p, q));
+        };
+        std::vector<uint8> expected(faces.size(), 0);
+        for (size_t j = 0; j < faces.size(); j++) {
+            if (!drawn(faces[j]))
+                continue;
+            for (int e = 0; e < 3; e++) {
+                bool later = false;
+                for (size_t k = j; k < faces.size() && !later; k++) {
+                    if (!drawn(faces[k]))
+                        continue;
+                    for (int d = k == j ? e + 1 : 0; d < 3 && !later; d++)
+                        later = ends(faces[k], d) == ends(faces[j], e);
+                }
+                if (!later)
+                    expected[j] |= static_cast<uint8>(AB << e);
+            }
+        }
+        SCOPED_TRACE(round);
+        EXPECT_EQ(MasksOf(kept, faces, limit), expected);
     }
 }
 
