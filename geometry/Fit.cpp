@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "geometry/PointTree.h"
-#include "platform/kernel/private/SharedLibrary.h"
+#include "platform/kernel/SharedLibrary.h"
 
 using namespace kvarnel_private;
 
@@ -36,13 +36,12 @@ struct Simplifiers {
 
 const Simplifiers& TheSimplifiers() {
     static const Simplifiers loaded = [] {
-        using kvarnel_private::SharedLibraryFunctionOf;
         Simplifiers s;
-        s.simplify = SharedLibraryFunctionOf<Simplify>(KVARNEL_MESHOPTIMIZER_SONAME,
-                                                       "meshopt_simplify", &s.reason);
+        s.simplify = shared_library_function_as<Simplify>(KVARNEL_MESHOPTIMIZER_SONAME,
+                                                          "meshopt_simplify", &s.reason);
         if (s.simplify != nullptr) {
-            s.sloppy = SharedLibraryFunctionOf<SimplifySloppy>(KVARNEL_MESHOPTIMIZER_SONAME,
-                                                               "meshopt_simplifySloppy", &s.reason);
+            s.sloppy = shared_library_function_as<SimplifySloppy>(
+                KVARNEL_MESHOPTIMIZER_SONAME, "meshopt_simplifySloppy", &s.reason);
         }
         return s;
     }();

@@ -1,10 +1,8 @@
-#include "platform/kernel/private/SharedLibrary.h"
+#include "platform/kernel/SharedLibrary.h"
 
 #include <dlfcn.h>
 
-namespace kvarnel_private {
-
-void* SharedLibraryFunction(const char* soname, const char* name, std::string* reason) {
+void* shared_library_function(const char* soname, const char* name, std::string* reason) {
     // Every symbol bound at once, as the programs' own libraries are (-z now), and none
     // of them offered to libraries loaded later.
     void* library = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
@@ -15,5 +13,3 @@ void* SharedLibraryFunction(const char* soname, const char* name, std::string* r
     }
     return function;
 }
-
-}  // namespace kvarnel_private

@@ -22,7 +22,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/kernel/private/SharedLibrary.h"
+#include "platform/kernel/SharedLibrary.h"
 #include "platform/storage/private/Descriptor.h"
 #include "platform/support/StatusText.h"
 
@@ -333,12 +333,11 @@ struct AttributeCopiers {
 };
 
 const AttributeCopiers& Copiers() {
-    using kvarnel_private::SharedLibraryFunctionOf;
     static const AttributeCopiers copiers{
-        SharedLibraryFunctionOf<decltype(&attr_copy_fd)>("libattr.so.1", "attr_copy_fd"),
-        SharedLibraryFunctionOf<decltype(&acl_get_fd)>("libacl.so.1", "acl_get_fd"),
-        SharedLibraryFunctionOf<decltype(&acl_set_fd)>("libacl.so.1", "acl_set_fd"),
-        SharedLibraryFunctionOf<decltype(&acl_free)>("libacl.so.1", "acl_free")};
+        shared_library_function_as<decltype(&attr_copy_fd)>("libattr.so.1", "attr_copy_fd"),
+        shared_library_function_as<decltype(&acl_get_fd)>("libacl.so.1", "acl_get_fd"),
+        shared_library_function_as<decltype(&acl_set_fd)>("libacl.so.1", "acl_set_fd"),
+        shared_library_function_as<decltype(&acl_free)>("libacl.so.1", "acl_free")};
     return copiers;
 }
 

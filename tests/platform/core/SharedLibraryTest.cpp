@@ -6,17 +6,14 @@
 #include <cstring>
 #include <string>
 
-#include "platform/kernel/private/SharedLibrary.h"
+#include "platform/kernel/SharedLibrary.h"
 
 namespace {
-
-using kvarnel_private::SharedLibraryFunction;
-using kvarnel_private::SharedLibraryFunctionOf;
 
 TEST(SharedLibrary, AFunctionIsFoundOrTheReasonSaid) {
     std::string reason;
     const auto version =
-        SharedLibraryFunctionOf<decltype(&zlibVersion)>("libz.so.1", "zlibVersion", &reason);
+        shared_library_function_as<decltype(&zlibVersion)>("libz.so.1", "zlibVersion", &reason);
     ASSERT_NE(version, nullptr) << reason;
     EXPECT_STREQ(version(), ZLIB_VERSION);
 
@@ -31,9 +28,9 @@ TEST(SharedLibrary, AFunctionIsFoundOrTheReasonSaid) {
     for (const auto& m : missing) {
         SCOPED_TRACE(m.name);
         reason.clear();
-        EXPECT_EQ(SharedLibraryFunction(m.soname, m.name, &reason), nullptr);
+        EXPECT_EQ(shared_library_function(m.soname, m.name, &reason), nullptr);
         EXPECT_NE(reason.find(m.reasonNames), std::string::npos) << reason;
-        EXPECT_EQ(SharedLibraryFunction(m.soname, m.name), nullptr);
+        EXPECT_EQ(shared_library_function(m.soname, m.name), nullptr);
     }
 }
 

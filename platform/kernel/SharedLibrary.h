@@ -5,17 +5,13 @@
 
 #include <string>
 
-namespace kvarnel_private {
-
 // The function `name` of the library `soname`, which is opened once and stays open; nullptr
 // when either cannot be found, with the loader's reason in *reason when one is given.
-void* SharedLibraryFunction(const char* soname, const char* name, std::string* reason = nullptr);
+void* shared_library_function(const char* soname, const char* name, std::string* reason = nullptr);
 
-// The same, as a pointer of the function's own type (decltype(&function)).
+// The same, as a pointer of the function's own type.
 template <typename Function>
-Function SharedLibraryFunctionOf(const char* soname, const char* name,
-                                 std::string* reason = nullptr) {
-    return reinterpret_cast<Function>(SharedLibraryFunction(soname, name, reason));
+Function shared_library_function_as(const char* soname, const char* name,
+                                    std::string* reason = nullptr) {
+    return reinterpret_cast<Function>(shared_library_function(soname, name, reason));
 }
-
-}  // namespace kvarnel_private
