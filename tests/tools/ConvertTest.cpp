@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <thread>
 #include <vector>
@@ -89,6 +90,33 @@ Result Convert(const TempDir& dir, std::vector<std::string> args, const char* st
                bool unprivileged = false) {
     return Finish(dir, Start(dir, std::move(args), stdoutPath, unprivileged), stdoutPath);
 }
+
+// While it lives, the programs started find files that are no libraries under these
+// sonames in dir/lib, first: what the converter opens only when needed cannot be loaded.
+class BrokenLibraries {
+public:
+    BrokenLibraries(const TempDir& dir, std::initializer_list<const char*> sonames) {
+        std::filesystem::create_directory(dir.File("lib"));
+        for (const char* soname : sonames)
+            dir.Write("lib/" + std::string(soname), "not a library");
+        const char* before = std::getenv("LD_LIBRARY_PATH");
+        had_ = before != nullptr;
+        before_ = had_ ? before : "";
+        setenv("LD_LIBRARY_PATH", dir.File("lib").c_str(), 1);
+    }
+    ~BrokenLibraries() {
+        if (had_)
+            setenv("LD_LIBRARY_PATH", before_.c_str(), 1);
+        else
+            unsetenv("LD_LIBRARY_PATH");
+    }
+    BrokenLibraries(const BrokenLibraries&) = delete;
+    BrokenLibraries& operator=(const BrokenLibraries&) = delete;
+
+private:
+    bool had_ = false;
+    std::string before_;
+};
 
 TEST(Convert, WritesThePointList) {
     TempDir dir;
@@ -888,6 +916,34 @@ TEST(Convert, AReplacedOutputStaysWhatItWas) {
         EXPECT_EQ(getxattr(kept.c_str(), "user.kvarnel.origin", value, sizeof value), 7);
     }
 
+    // Where libattr and libacl cannot be loaded, a file with attributes to keep is written in
+    // place, which keeps all of it; one without is replaced as ever, needing neither.
+    if (xattrs) {
+        const std::string plainList = Convert(dir, {"--plain", input, "-"}).out;
+        const BrokenLibraries broken(dir, {"libattr.so.1", "libacl.so.1"});
+        ASSERT_EQ(stat(kept.c_str(), &before), 0);
+        const std::string plain = dir.Write("plain.tumblor", "old bytes");
+        ASSERT_EQ(chmod(plain.c_str(), 0640), 0);
+        struct stat plainBefore, plainAfter;
+        ASSERT_EQ(stat(plain.c_str(), &plainBefore), 0);
+        for (const std::string& output : {kept, plain}) {
+            r = Convert(dir, {"--plain", input, output});
+            EXPECT_EQ(r.exit, 0) << r.err;
+        }
+        ASSERT_EQ(stat(kept.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        char value[16] = {};
+        EXPECT_EQ(getxattr(kept.c_str(), "user.kvarnel.origin", value, sizeof value), 7);
+        ASSERT_EQ(stat(plain.c_str(), &plainAfter), 0);
+        EXPECT_NE(plainAfter.st_ino, plainBefore.st_ino);
+        EXPECT_EQ(plainAfter.st_mode, plainBefore.st_mode);
+        for (const std::string& output : {kept, plain})
+            EXPECT_EQ(ReadAll(output), plainList);
+        std::filesystem::remove_all(dir.File("lib"));
+        std::filesystem::remove(plain);
+    }
+
     const std::string linked = dir.Write("linked.tumblor", "old bytes");
     ASSERT_EQ(link(linked.c_str(), dir.File("other.tumblor").c_str()), 0);
     r = Convert(dir, {input, linked});
@@ -1059,17 +1115,12 @@ TEST(Convert, LargeAscIsRefusedUnlessFitted) {
 
     // The fitting's library is opened only for a model that needs it: where it cannot be
     // loaded, such a model is refused with the loader's reason and a small one is written.
-    std::filesystem::create_directory(dir.File("lib"));
-    dir.Write("lib/" KVARNEL_MESHOPTIMIZER_SONAME, "not a library");
-    const char* before = std::getenv("LD_LIBRARY_PATH");
-    const std::string kept = before != nullptr ? before : "";
-    setenv("LD_LIBRARY_PATH", dir.File("lib").c_str(), 1);
-    r = Convert(dir, {"--fit", input, "-"});
-    const Result smallOne = Convert(dir, {"--fit", small, "-"});
-    if (before != nullptr)
-        setenv("LD_LIBRARY_PATH", kept.c_str(), 1);
-    else
-        unsetenv("LD_LIBRARY_PATH");
+    Result smallOne;
+    {
+        const BrokenLibraries broken(dir, {KVARNEL_MESHOPTIMIZER_SONAME});
+        r = Convert(dir, {"--fit", input, "-"});
+        smallOne = Convert(dir, {"--fit", small, "-"});
+    }
     EXPECT_EQ(r.exit, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_TRUE(r.err.starts_with("kvarnel-convert: " + input +
