@@ -3,6 +3,8 @@
 // last of n elements stops one step short of the end colour.
 #pragma once
 
+#include <vector>
+
 #include "platform/raster/GraphicsDefs.h"
 #include "platform/support/SupportDefs.h"
 
@@ -33,4 +35,24 @@ private:
 
     float fCurrent[3];
     float fStep[3];
+};
+
+// The colour map index of every element of a fade, for a painter to take
+// instead of each element's colour: the same every frame while the fade's ends
+// and length stay, so worked out once rather than per element and frame.
+class FadeIndices {
+public:
+    // Room for the largest model, so that a new model allocates nothing.
+    FadeIndices();
+
+    // n indices (none when n is 0 or less): element k gets the index of
+    // ColorFade(start, end, n)'s k-th colour. Worked out again only when
+    // start, end or n differ from the last call's (alpha is ignored).
+    const uint8* For(rgb_color start, rgb_color end, int32 n);
+
+private:
+    bool fValid = false;
+    rgb_color fStart{};
+    rgb_color fEnd{};
+    std::vector<uint8> fIndices;
 };

@@ -33,10 +33,15 @@ public:
     }
     void SetColor(rgb_color c) {
         // Neighbouring faces of a fade mostly share a colour.
-        if (c.red != color.red || c.green != color.green || c.blue != color.blue) {
+        if (!colorKnown || c.red != color.red || c.green != color.green || c.blue != color.blue) {
             color = c;
+            colorKnown = true;
             index = ColorMap::Default().IndexForColor(c);
         }
+    }
+    void SetIndex(uint8 i) {
+        index = i;
+        colorKnown = false;
     }
     void Point(float x, float y) { raster.FillRect(BRect(x, y, x, y), index); }
     void Triangle(const Vertex& a, const Vertex& b, const Vertex& c, uint8 edges) {
@@ -47,6 +52,7 @@ public:
 private:
     Raster8 raster;
     rgb_color color = {0, 0, 0, 255};
+    bool colorKnown = true;
     uint8 index = ColorMap::Default().IndexForColor(color);
 };
 
@@ -140,7 +146,7 @@ void DView::Draw(BRect updateRect) {
                          colorControl1->ValueAsColor()};
     BitmapPainter painter(bitmap, bitmapView);
     DrawModel(painter, vertexTable, vertexCount, faceTable, faceCount, MAX_VERTICES, look,
-              lastEdges.For(faceTable, faceCount, MAX_VERTICES));
+              lastEdges.For(faceTable, faceCount, MAX_VERTICES), &fadeIndices);
 
     bitmapView->Sync();
     bitmap->Unlock();

@@ -6,6 +6,7 @@
 #include "platform/interface/View.h"
 #include "platform/raster/Rect.h"
 #include "platform/support/SupportDefs.h"
+#include "view/ColorFade.h"
 #include "view/LastEdges.h"
 
 class BBitmap;
@@ -52,4 +53,5 @@ public:
 
 private:
     LastEdges lastEdges;
+    FadeIndices fadeIndices;
 };

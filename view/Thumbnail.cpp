@@ -20,6 +20,7 @@ struct RasterPainter {
     Raster8& raster;
     uint8 index = ColorMap::kBlack;
     void SetColor(rgb_color color) { index = ColorMap::Default().IndexForColor(color); }
+    void SetIndex(uint8 i) { index = i; }
     void Point(float x, float y) { raster.FillRect(BRect(x, y, x, y), index); }
     void Triangle(const Vertex& a, const Vertex& b, const Vertex& c, uint8 edges) {
         const int32 corners[6] = {a.sx, a.sy, b.sx, b.sy, c.sx, c.sy};

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "platform/raster/ColorMap.h"
 #include "view/ColorFade.h"
 
 namespace {
@@ -93,4 +94,43 @@ TEST(ColorFade, LongFadeStaysInsideTheChannelRange) {
         fade.Advance();
     }
     EXPECT_LE(previousRed, 1);
+}
+
+TEST(FadeIndices, EachElementGetsTheIndexOfItsColourAsTheFadeChanges) {
+    // One table asked in turn, as a view asks frame after frame: every answer
+    // must be the map's index of each colour of that fade, whether the table
+    // kept it or worked it out again.
+    const struct {
+        const char* name;
+        rgb_color start;
+        rgb_color end;
+        int32 n;
+        bool differs;  // from the row before, so a stale table would show
+    } rows[] = {
+        {"white to magenta over 300", White, Magenta, 300, true},
+        {"the same again", White, Magenta, 300, false},
+        {"only the alphas change", {255, 255, 255, 0}, {255, 0, 255, 7}, 300, false},
+        {"the end loses its blue", White, {255, 0, 0, 255}, 300, true},
+        {"the start's green moves", {255, 200, 255, 255}, {255, 0, 0, 255}, 300, true},
+        {"fewer elements", {255, 200, 255, 255}, {255, 0, 0, 255}, 17, true},
+        {"more elements", {255, 200, 255, 255}, {255, 0, 0, 255}, 5000, true},
+        {"black to white over one", {0, 0, 0, 255}, White, 1, true},
+        {"none", {0, 0, 0, 255}, White, 0, true},
+        {"a negative count", {0, 0, 0, 255}, White, -4, false},
+        {"back to the first", White, Magenta, 300, true},
+    };
+    FadeIndices table;
+    std::vector<uint8> before;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<uint8> expected;
+        ColorFade fade(row.start, row.end, row.n);
+        for (int32 k = 0; k < row.n; k++, fade.Advance())
+            expected.push_back(ColorMap::Default().IndexForColor(fade.Current()));
+        ASSERT_EQ(expected != before, row.differs);
+        const uint8* got = table.For(row.start, row.end, row.n);
+        for (size_t k = 0; k < expected.size(); k++)
+            ASSERT_EQ(got[k], expected[k]) << "element " << k;
+        before = expected;
+    }
 }

@@ -288,6 +288,7 @@ struct EveryEdgePainter {
     Raster8& raster;
     uint8 index = ColorMap::kBlack;
     void SetColor(rgb_color color) { index = ColorMap::Default().IndexForColor(color); }
+    void SetIndex(uint8 i) { index = i; }
     void Point(float x, float y) { raster.FillRect(BRect(x, y, x, y), index); }
     void Triangle(const Vertex& a, const Vertex& b, const Vertex& c, uint8) {
         raster.StrokeTriangle(BPoint(static_cast<float>(a.sx), static_cast<float>(a.sy)),
