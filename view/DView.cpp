@@ -24,7 +24,8 @@ using projection::Wrapped;
 // frame loop, with the edges LastEdges leaves to each face.
 class BitmapPainter {
 public:
-    BitmapPainter(const BBitmap* bitmap, const BView* view) {
+    // The raster is the view's own, kept from frame to frame.
+    BitmapPainter(Raster8& raster, const BBitmap* bitmap, const BView* view) : raster(raster) {
         const BRect bounds = bitmap->Bounds();
         raster.SetSurface(static_cast<uint8*>(bitmap->Bits()), bounds.IntegerWidth() + 1,
                           bounds.IntegerHeight() + 1, bitmap->BytesPerRow());
@@ -50,7 +51,7 @@ public:
     }
 
 private:
-    Raster8 raster;
+    Raster8& raster;
     rgb_color color = {0, 0, 0, 255};
     bool colorKnown = true;
     uint8 index = ColorMap::Default().IndexForColor(color);
@@ -144,7 +145,7 @@ void DView::Draw(BRect updateRect) {
 
     const FrameLook look{wireframe, fadeColors, colorControl2->ValueAsColor(),
                          colorControl1->ValueAsColor()};
-    BitmapPainter painter(bitmap, bitmapView);
+    BitmapPainter painter(raster, bitmap, bitmapView);
     DrawModel(painter, vertexTable, vertexCount, faceTable, faceCount, MAX_VERTICES, look,
               lastEdges.For(faceTable, faceCount, MAX_VERTICES), &fadeIndices);
 

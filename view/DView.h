@@ -4,6 +4,7 @@
 
 #include "geometry/Model.h"
 #include "platform/interface/View.h"
+#include "platform/raster/Raster8.h"
 #include "platform/raster/Rect.h"
 #include "platform/support/SupportDefs.h"
 #include "view/ColorFade.h"
@@ -54,4 +55,5 @@ public:
 private:
     LastEdges lastEdges;
     FadeIndices fadeIndices;
+    Raster8 raster;  // the bitmap's, set up again for every frame
 };

@@ -136,6 +136,37 @@ inline void TriangleInside(uint8* bits, int64 bytesPerRow, const int64* p, uint8
     }
 }
 
+// The pixels of the line from (0, 0) to each (dx, dy) within the short reach,
+// by the rule Raster8::Line steps by, from the end with the smaller major
+// coordinate; the last pixel fills the places a shorter line leaves.
+struct ShortLines {
+    static constexpr int kReach = 7;
+    static constexpr int kSpan = 2 * kReach + 1;
+    int8 x[kSpan * kSpan][kReach + 1];
+    int8 y[kSpan * kSpan][kReach + 1];
+    constexpr ShortLines() : x{}, y{} {
+        for (int dy = -kReach; dy <= kReach; ++dy) {
+            for (int dx = -kReach; dx <= kReach; ++dx) {
+                const bool xMajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
+                const int endM = xMajor ? dx : dy, endm = xMajor ? dy : dx;
+                const int M0 = endM < 0 ? endM : 0, m0 = endM < 0 ? endm : 0;
+                const int aM = endM < 0 ? -endM : endM;
+                const int m1 = endM < 0 ? 0 : endm;
+                const int sm = m1 >= m0 ? 1 : -1, am = (m1 - m0) * sm;
+                const int entry = (dy + kReach) * kSpan + dx + kReach;
+                for (int i = 0; i <= kReach; ++i) {
+                    const int j = i < aM ? i : aM;
+                    const int f = aM == 0 ? 0 : (2 * j * am + aM) / (2 * aM);
+                    const int M = M0 + j, m = m0 + sm * f;
+                    x[entry][i] = static_cast<int8>(xMajor ? M : m);
+                    y[entry][i] = static_cast<int8>(xMajor ? m : M);
+                }
+            }
+        }
+    }
+};
+constexpr ShortLines kShortLines;
+
 }  // namespace
 
 Raster8::Raster8(uint8* bits, int32 width, int32 height, int32 bytesPerRow) {
@@ -155,6 +186,44 @@ void Raster8::SetSurface(uint8* bits, int32 width, int32 height, int32 bytesPerR
     fOriginX = fOriginY = 0.0;
     fHasClip = false;
     UpdateClip();
+    UpdateShortTable();
+}
+
+void Raster8::UpdateShortTable() {
+    static_assert(kShortReach == ShortLines::kReach);
+    // Offsets up to kShortReach rows away must fit in 16 bits.
+    fShortTable = fShortLines && fBytesPerRow <= 4096;
+    if (!fShortTable || fShortTableRow == fBytesPerRow)
+        return;
+    for (int e = 0; e < kShortSpan * kShortSpan; ++e) {
+        for (int i = 0; i < kShortPixels; ++i) {
+            fShortOffsets[e][i] =
+                static_cast<int16>(kShortLines.y[e][i] * fBytesPerRow + kShortLines.x[e][i]);
+        }
+    }
+    fShortTableRow = fBytesPerRow;
+}
+
+// A short line with both ends inside the clip, from the table.
+[[gnu::always_inline]] inline void Raster8::ShortLine(int64 x0, int64 y0, int64 x1, int64 y1,
+                                                      uint8 index) {
+    uint8* first = fBits + y0 * fBytesPerRow + x0;
+    const int16* offsets =
+        fShortOffsets[(y1 - y0 + kShortReach) * kShortSpan + (x1 - x0 + kShortReach)];
+#pragma GCC unroll 8
+    for (int i = 0; i < kShortPixels; ++i)
+        first[offsets[i]] = index;
+}
+
+// A line with both ends inside the clip of a surface of short lines.
+[[gnu::always_inline]] inline void Raster8::LineBothInside(int64 x0, int64 y0, int64 x1, int64 y1,
+                                                           uint8 index) {
+    const auto dx = static_cast<uint64>(x1 - x0 + kShortReach);
+    const auto dy = static_cast<uint64>(y1 - y0 + kShortReach);
+    if (fShortTable && dx < kShortSpan && dy < kShortSpan)
+        ShortLine(x0, y0, x1, y1, index);
+    else
+        LineInside(fBits, fBytesPerRow, x0, y0, x1, y1, index);
 }
 
 void Raster8::SetOrigin(BPoint origin) {
@@ -276,7 +345,7 @@ void Raster8::StrokeLine(BPoint from, BPoint to, uint8 index) {
     if (!ToPixels<4>(v, p))
         return;
     if (fShortLines && Inside(p[0], p[1]) && Inside(p[2], p[3]))
-        LineInside(fBits, fBytesPerRow, p[0], p[1], p[2], p[3], index);
+        LineBothInside(p[0], p[1], p[2], p[3], index);
     else
         Line(p[0], p[1], p[2], p[3], index);
 }
@@ -301,7 +370,7 @@ void Raster8::StrokeLine(BPoint from, BPoint to, uint8 index) {
         if ((edges & bit) == 0)
             return;
         if (inside)
-            LineInside(fBits, fBytesPerRow, p[from], p[from + 1], p[to], p[to + 1], index);
+            LineBothInside(p[from], p[from + 1], p[to], p[to + 1], index);
         else
             Line(p[from], p[from + 1], p[to], p[to + 1], index);
     };

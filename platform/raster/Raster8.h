@@ -64,6 +64,9 @@ private:
         return x >= fClipX0 && x <= fClipX1 && y >= fClipY0 && y <= fClipY1;
     }
     void Plot(int64 x, int64 y, uint8 index);
+    void UpdateShortTable();
+    void ShortLine(int64 x0, int64 y0, int64 x1, int64 y1, uint8 index);
+    void LineBothInside(int64 x0, int64 y0, int64 x1, int64 y1, uint8 index);
     void TriangleAt(const int64* pixels, uint8 index, uint8 edges);
     void Line(int64 x0, int64 y0, int64 x1, int64 y1, uint8 index);
 
@@ -81,6 +84,15 @@ private:
     int64 fClipX1 = -1;
     int64 fClipY1 = -1;
     bool fShortLines = false;
+    // Lines whose ends are at most kShortReach apart on each axis, as most
+    // edges of a model are: each one's pixels as eight offsets from its first
+    // end (the last repeated as needed), for this surface's rows.
+    static constexpr int kShortReach = 7;
+    static constexpr int kShortSpan = 2 * kShortReach + 1;
+    static constexpr int kShortPixels = kShortReach + 1;
+    bool fShortTable = false;
+    int32 fShortTableRow = 0;
+    int16 fShortOffsets[kShortSpan * kShortSpan][kShortPixels];
     // A whole-pixel origin, for rounding in float.
     bool fWholeOrigin = true;
     int64 fWholeX = 0;

@@ -473,3 +473,70 @@ TEST(RasterTest, WholeNumberCornersLandWhereTheirFloatsDo) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RasterTest, ShortLinesAndTrianglesEveryWayMatchTheirDefinition) {
+    // Every line up to 8 pixels along each axis, from the surface's and the
+    // clip's corners and from the middle, in both orders, its ends inside or
+    // outside the clip; then triangles of such edges with every choice of
+    // edges. Rows of 4,100 bytes take the surface past the short lines' table.
+    const int64 starts[][2] = {{0, 0}, {19, 14}, {19, 0}, {0, 14}, {3, 2}, {16, 12}, {10, 7}};
+    std::mt19937 random(22);
+    std::uniform_int_distribution<int> pick(-8, 8), corner(0, 6);
+    for (const int32 pad : {3, 4100}) {
+        for (const bool clip : {false, true}) {
+            Surface s(20, 15, pad), expected(20, 15, pad);
+            const int64 cx0 = clip ? 3 : 0, cy0 = clip ? 2 : 0, cx1 = clip ? 16 : 19,
+                        cy1 = clip ? 12 : 14;
+            if (clip)
+                s.raster.SetClip(BRect(cx0, cy0, cx1, cy1));
+            const auto clear = [&] {
+                for (Surface* t : {&s, &expected})
+                    for (int32 y = 0; y < 15; ++y)
+                        std::fill_n(t->bits.begin() + size_t(y) * t->bytesPerRow, 20, 0);
+            };
+            for (const auto& start : starts) {
+                for (int64 dy = -8; dy <= 8; ++dy) {
+                    for (int64 dx = -8; dx <= 8; ++dx) {
+                        const int64 x0 = start[0], y0 = start[1], x1 = x0 + dx, y1 = y0 + dy;
+                        clear();
+                        s.raster.StrokeLine(BPoint(x0, y0), BPoint(x1, y1), 1);
+                        ReferenceLine(expected.bits, expected.bytesPerRow, cx0, cy0, cx1, cy1, x0,
+                                      y0, x1, y1);
+                        ASSERT_EQ(s.Art(), expected.Art())
+                            << "pad " << pad << (clip ? ", clipped" : "") << ": (" << x0 << ", "
+                            << y0 << ")-(" << x1 << ", " << y1 << ")";
+                        ASSERT_TRUE(s.PaddingIntact());
+                    }
+                }
+            }
+            for (int n = 0; n < 2000; ++n) {
+                const auto& start = starts[corner(random)];
+                const int32 c[6] = {int32(start[0]),
+                                    int32(start[1]),
+                                    int32(start[0] + pick(random)),
+                                    int32(start[1] + pick(random)),
+                                    int32(start[0] + pick(random)),
+                                    int32(start[1] + pick(random))};
+                const auto edges = static_cast<uint8>(1 + n % Raster8::kAllEdges);
+                clear();
+                s.raster.StrokeTriangle(c, 1, edges);
+                for (int k = 0; k < 3; ++k) {
+                    if (edges & (Raster8::kEdge12 << k)) {
+                        const int j = (k + 1) % 3;
+                        ReferenceLine(expected.bits, expected.bytesPerRow, cx0, cy0, cx1, cy1,
+                                      c[2 * k], c[2 * k + 1], c[2 * j], c[2 * j + 1]);
+                    }
+                }
+                ASSERT_EQ(s.Art(), expected.Art())
+                    << "pad " << pad << (clip ? ", clipped" : "") << ": " << c[0] << ", " << c[1]
+                    << " / " << c[2] << ", " << c[3] << " / " << c[4] << ", " << c[5] << ", edges "
+                    << int(edges);
+                ASSERT_TRUE(s.PaddingIntact());
+            }
+        }
+    }
+}
+
+}  // namespace
