@@ -62,10 +62,14 @@ inline void WriteGroup(const uint8* in, const QRgb* table, QRgb* out) {
     out[7] = table[in[7]];
 }
 
-// What is left of a row after its groups: fewer than eight pixels, written
-// whether they changed or not (the same colour again where they did not),
-// which is cheaper than a guess per pixel.
-inline void WriteTail(const uint8* in, uint8* shown, int count, const QRgb* table, QRgb* out) {
+// What is left of a row after its groups, fewer than eight pixels: written
+// whole when any of them changed. Not written at all otherwise: the display
+// server has read the target since, so a write would first fetch the line
+// back from it, once for every row.
+inline void UpdateTail(const uint8* in, uint8* shown, int count, bool whole, const QRgb* table,
+                       QRgb* out) {
+    if (!whole && std::memcmp(in, shown, static_cast<size_t>(count)) == 0)
+        return;
     for (int x = 0; x < count; x++) {
         shown[x] = in[x];
         out[x] = table[in[x]];
@@ -122,7 +126,7 @@ __attribute__((always_inline)) inline void UpdateRowsBy16(const Rows& r) {
             }
         }
         x += UpdateGroupsOf8(in + x, shown + x, r.width - x, r.whole, table, out + x);
-        WriteTail(in + x, shown + x, r.width - x, table, out + x);
+        UpdateTail(in + x, shown + x, r.width - x, r.whole, table, out + x);
     }
 }
 
@@ -148,7 +152,7 @@ void UpdateRowsPortable(const Rows& r) {
     for (int y = 0; y < r.height; y++) {
         const auto [in, shown, out] = r.At(y);
         const int x = UpdateGroupsOf8(in, shown, r.width, r.whole, table, out);
-        WriteTail(in + x, shown + x, r.width - x, table, out + x);
+        UpdateTail(in + x, shown + x, r.width - x, r.whole, table, out + x);
     }
 }
 

@@ -28,6 +28,7 @@ enum class Frames {
     kFlip,          // two random frames in turn
     kSparse,        // a few pixels changed each frame, now and then all of them
     kEdgesChanged,  // only the first and last pixel of each row change
+    kTailsChanged,  // only pixels past a row's last group of eight, in some rows
 };
 
 struct Case {
@@ -72,6 +73,16 @@ void MakeFrame(const Case& c, int frame, uint32& seed, std::vector<uint8>& bits,
             for (int i = 0; i < changes; i++) {
                 const int32 x = static_cast<int32>(Next(seed) % static_cast<uint32>(c.width));
                 const int32 y = static_cast<int32>(Next(seed) % static_cast<uint32>(c.height));
+                bits[static_cast<size_t>(y * c.bytesPerRow + x)] = static_cast<uint8>(Next(seed));
+            }
+            break;
+        }
+        case Frames::kTailsChanged: {
+            // The pixels after the last whole group of eight, in every other
+            // row, one of them in turn; the rest stays as the first frame had it.
+            const int32 tail = c.width % 8;
+            for (int32 y = frame % 2; tail > 0 && y < c.height; y += 2) {
+                const int32 x = c.width - tail + frame / 2 % tail;
                 bits[static_cast<size_t>(y * c.bytesPerRow + x)] = static_cast<uint8>(Next(seed));
             }
             break;
@@ -192,6 +203,26 @@ TEST(ScreenCopy, WritesWhatAPlainConversionWritesByTable) {
          Frames::kEdgesChanged,
          5,
          0},
+        {"only the pixels after the rows' groups change, 601 wide",
+         601,
+         6,
+         604,
+         QSize(601, 6),
+         QPoint(),
+         {all},
+         Frames::kTailsChanged,
+         8,
+         0},
+        {"only the pixels after the rows' groups change, 31 wide, ends mid-group",
+         31,
+         5,
+         32,
+         QSize(31, 5),
+         QPoint(),
+         {all, QRect(2, 1, 27, 4)},
+         Frames::kTailsChanged,
+         12,
+         5},
         {"areas at odd places, ends mid-group",
          150,
          9,
