@@ -116,6 +116,14 @@ __attribute__((always_inline)) inline void UpdateRowsBy16(const Rows& r) {
         for (; x + 16 <= r.width; x += 16) {
             __m128i now = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
             const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(shown + x));
+            // Three groups on, the target's pixels asked for, to be written:
+            // the display server has read them since the last frame, and most
+            // groups of a turning model's frame change when zoomed in. Asked
+            // early, the line comes back from the server's cache while these
+            // groups are compared and looked up (a few per cent of the
+            // program's time maximised); where few groups change it costs
+            // nothing measurable.
+            __builtin_prefetch(out + x + 48, 1, 3);
             if (_mm_movemask_epi8(_mm_cmpeq_epi8(now, before)) == 0xffff && !r.whole)
                 continue;
             _mm_storeu_si128(reinterpret_cast<__m128i*>(shown + x), now);
@@ -138,7 +146,9 @@ void UpdateRowsPortable(const Rows& r) {
 // after Qt's own AVX code (QImage::fill, for one) the plain SSE2 encoding ran
 // three times slower. Chosen at run time rather than by an ifunc resolver,
 // which runs before the sanitizers are ready, and so both ways can be tested.
-__attribute__((target("avx"))) void UpdateRowsAvx(const Rows& r) {
+// Its prefetch for writing is a no-op on the few processors with AVX that
+// lack one.
+__attribute__((target("avx,prfchw"))) void UpdateRowsAvx(const Rows& r) {
     UpdateRowsBy16(r);
 }
 
