@@ -214,6 +214,15 @@ BENCHMARK(BM_PulseAndDrawWireframe)
 // view and reaches past the viewer.
 constexpr int32 kZoomInDistance = kZoomBase - 7592;
 
+// Every rotation slider at its maximum.
+void SlidersAtMaximum(DView& view) {
+    for (BSlider* slider : {view.xSlider, view.ySlider, view.zSlider}) {
+        int32 minimum = 0, maximum = 0;
+        slider->GetLimits(&minimum, &maximum);
+        slider->SetValue(maximum);
+    }
+}
+
 // The costliest tick the window asks for: the window maximised (the view 601 by
 // 602), zoomed all the way in, every rotation slider at its maximum, wireframe
 // and fading. `model` 0 is the bundled sample alone, 1 the model at the limits.
@@ -229,11 +238,7 @@ void BM_PulseAndDrawZoomedIn(benchmark::State& state) {
     } else {
         state.SetLabel(MakeModel(&view));
     }
-    for (BSlider* slider : {view.xSlider, view.ySlider, view.zSlider}) {
-        int32 minimum = 0, maximum = 0;
-        slider->GetLimits(&minimum, &maximum);
-        slider->SetValue(maximum);
-    }
+    SlidersAtMaximum(view);
     view.zoomDistance = kZoomInDistance;
     view.fadeColors = true;
     for (auto _ : state) {
@@ -244,6 +249,43 @@ void BM_PulseAndDrawZoomedIn(benchmark::State& state) {
     state.counters["faces"] = view.faceCount;
 }
 BENCHMARK(BM_PulseAndDrawZoomedIn)->ArgName("model")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The window's own frame, the sample turning at the sliders' maximum (at the
+// first size, or maximised and zoomed in), with or without the 10 ms sleep the
+// animation thread takes before each: the same work costs far more after it.
+void BM_PulseAndDrawAfterSleep(benchmark::State& state) {
+    const bool maximised = state.range(0) != 0;
+    DView view(ViewFrame(maximised));
+    Scene scene(&view);
+    if (!ReadModel(KVARNEL_SOURCE_DIR "/samples/torusknot.asc", &view) || !view.wireframe) {
+        state.SkipWithError("no sample model");
+        return;
+    }
+    SlidersAtMaximum(view);
+    if (maximised)
+        view.zoomDistance = kZoomInDistance;
+    view.fadeColors = true;
+    const BRect bounds = view.Bounds();
+    for (auto _ : state) {
+        if (state.range(1) != 0)
+            snooze(10000);
+        const auto start = std::chrono::steady_clock::now();
+        view.Pulse();
+        view.Draw(bounds);
+        benchmark::DoNotOptimize(view.bitmap->Bits());
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+}
+BENCHMARK(BM_PulseAndDrawAfterSleep)
+    ->ArgNames({"maximised", "sleep"})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->UseManualTime()
+    ->Iterations(300)
+    ->Unit(benchmark::kMicrosecond);
 
 // What kvarnel-convert --thumbnail writes.
 std::string ThumbnailPng(Model& model, int32 size) {
