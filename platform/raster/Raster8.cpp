@@ -185,12 +185,14 @@ void Raster8::SetSurface(uint8* bits, int32 width, int32 height, int32 bytesPerR
     }
     fOriginX = fOriginY = 0.0;
     fHasClip = false;
-    UpdateClip();
     UpdateShortTable();
+    UpdateClip();
 }
 
 void Raster8::UpdateShortTable() {
     static_assert(kShortReach == ShortLines::kReach);
+    // Inside a surface this small every line is short.
+    fShortLines = fWidth <= kShortSide && fHeight <= kShortSide;
     // Offsets up to kShortReach rows away must fit in 16 bits.
     fShortTable = fShortLines && fBytesPerRow <= 4096;
     if (!fShortTable || fShortTableRow == fBytesPerRow)
@@ -259,12 +261,15 @@ BRect Raster8::ClipBounds() const {
 }
 
 void Raster8::UpdateClip() {
+    ClipToView();
+    fFastCorners = fShortLines && fWholeOrigin && fClipX0 <= fClipX1 && fClipY0 <= fClipY1;
+}
+
+void Raster8::ClipToView() {
     fClipX0 = 0;
     fClipY0 = 0;
     fClipX1 = static_cast<int64>(fWidth) - 1;
     fClipY1 = static_cast<int64>(fHeight) - 1;
-    // Inside a surface this small every line is short.
-    fShortLines = fWidth <= kShortSide && fHeight <= kShortSide;
     UpdateWholeOrigin();
     if (!fHasClip)
         return;
@@ -350,18 +355,38 @@ void Raster8::StrokeLine(BPoint from, BPoint to, uint8 index) {
         Line(p[0], p[1], p[2], p[3], index);
 }
 
+// A triangle of short lines with every corner inside the clip.
+[[gnu::always_inline]] inline void Raster8::TriangleInsideClip(const int64* p, uint8 index,
+                                                               uint8 edges) {
+    if ((edges & kAllEdges) == kAllEdges) {
+        TriangleInside(fBits, fBytesPerRow, p, index);
+        return;
+    }
+    if (edges & kEdge12)
+        LineBothInside(p[0], p[1], p[2], p[3], index);
+    if (edges & kEdge23)
+        LineBothInside(p[2], p[3], p[4], p[5], index);
+    if (edges & kEdge31)
+        LineBothInside(p[4], p[5], p[0], p[1], index);
+}
+
 // The triangle's corners as surface pixels.
 [[gnu::always_inline]] inline void Raster8::TriangleAt(const int64* p, uint8 index, uint8 edges) {
     const bool in0 = fShortLines && Inside(p[0], p[1]);
     const bool in1 = fShortLines && Inside(p[2], p[3]);
     const bool in2 = fShortLines && Inside(p[4], p[5]);
-    if (in0 && in1 && in2) {
-        if ((edges & kAllEdges) == kAllEdges) {
-            TriangleInside(fBits, fBytesPerRow, p, index);
-            return;
-        }
-    } else if (std::max({p[0], p[2], p[4]}) < fClipX0 || std::min({p[0], p[2], p[4]}) > fClipX1 ||
-               std::max({p[1], p[3], p[5]}) < fClipY0 || std::min({p[1], p[3], p[5]}) > fClipY1) {
+    if (in0 && in1 && in2)
+        TriangleInsideClip(p, index, edges);
+    else
+        TriangleEdges(p, index, edges, in0, in1, in2);
+}
+
+// The triangle's corners as surface pixels, and which of them lie inside the
+// clip of a surface of short lines.
+[[gnu::always_inline]] inline void Raster8::TriangleEdges(const int64* p, uint8 index, uint8 edges,
+                                                          bool in0, bool in1, bool in2) {
+    if (std::max({p[0], p[2], p[4]}) < fClipX0 || std::min({p[0], p[2], p[4]}) > fClipX1 ||
+        std::max({p[1], p[3], p[5]}) < fClipY0 || std::min({p[1], p[3], p[5]}) > fClipY1) {
         return;  // it misses the clip, as many do in a view zoomed in
     }
     // An edge with both ends inside needs no clipping, even when its triangle does.
@@ -400,13 +425,38 @@ void Raster8::StrokeTriangle(const int32* corners, uint8 index, uint8 edges) {
     // Below 2^24 every whole number is its own float, so with a whole-pixel
     // origin a corner's pixel is the corner moved by the origin.
     constexpr int32 kExact = 1 << 24;
-    // Unrolled by hand, as -O2 would loop and keep the pixels in memory.
-    bool exact = fWholeOrigin;
+    const auto exact = [&] {
+        // Unrolled by hand, as -O2 would loop and keep the pixels in memory.
+        bool small = fWholeOrigin;
 #pragma GCC unroll 6
-    for (int k = 0; k < 6; ++k)
-        exact &= corners[k] > -kExact && corners[k] < kExact;
+        for (int k = 0; k < 6; ++k)
+            small &= corners[k] > -kExact && corners[k] < kExact;
+        return small;
+    };
     int64 p[6];
-    if (exact) {
+    if (fFastCorners) {
+        // The usual case: each corner against the clip in one unsigned compare
+        // per axis. A corner inside is small enough to be its own float.
+        const auto width = static_cast<uint64>(fClipX1 - fClipX0);
+        const auto height = static_cast<uint64>(fClipY1 - fClipY0);
+        bool in[3];
+#pragma GCC unroll 3
+        for (int k = 0; k < 3; ++k) {
+            p[2 * k] = corners[2 * k] + fWholeX;
+            p[2 * k + 1] = corners[2 * k + 1] + fWholeY;
+            in[k] = static_cast<uint64>(p[2 * k] - fClipX0) <= width &&
+                    static_cast<uint64>(p[2 * k + 1] - fClipY0) <= height;
+        }
+        if (in[0] && in[1] && in[2]) {
+            TriangleInsideClip(p, index, edges);
+            return;
+        }
+        if (exact()) {
+            TriangleEdges(p, index, edges, in[0], in[1], in[2]);
+            return;
+        }
+    }
+    if (exact()) {
 #pragma GCC unroll 6
         for (int k = 0; k < 6; ++k)
             p[k] = corners[k] + (k % 2 == 0 ? fWholeX : fWholeY);

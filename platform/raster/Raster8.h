@@ -57,6 +57,7 @@ public:
 
 private:
     void UpdateClip();
+    void ClipToView();
     void UpdateWholeOrigin();
     template <int n>
     bool ToPixels(const float* v, int64* pixels) const;
@@ -68,6 +69,8 @@ private:
     void ShortLine(int64 x0, int64 y0, int64 x1, int64 y1, uint8 index);
     void LineBothInside(int64 x0, int64 y0, int64 x1, int64 y1, uint8 index);
     void TriangleAt(const int64* pixels, uint8 index, uint8 edges);
+    void TriangleInsideClip(const int64* pixels, uint8 index, uint8 edges);
+    void TriangleEdges(const int64* pixels, uint8 index, uint8 edges, bool in0, bool in1, bool in2);
     void Line(int64 x0, int64 y0, int64 x1, int64 y1, uint8 index);
 
     uint8* fBits = nullptr;
@@ -93,6 +96,9 @@ private:
     bool fShortTable = false;
     int32 fShortTableRow = 0;
     int16 fShortOffsets[kShortSpan * kShortSpan][kShortPixels];
+    // Short lines, a whole-pixel origin and a clip that is not empty, as a
+    // view's frames have: whole-number corners take the quickest checks.
+    bool fFastCorners = false;
     // A whole-pixel origin, for rounding in float.
     bool fWholeOrigin = true;
     int64 fWholeX = 0;

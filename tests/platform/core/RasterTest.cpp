@@ -537,6 +537,13 @@ TEST(RasterTest, ShortLinesAndTrianglesEveryWayMatchTheirDefinition) {
             }
         }
     }
+    // A clip that holds no pixel holds no corner either.
+    Surface s(20, 15);
+    s.raster.SetClip(BRect(5, 5, 4, 4));
+    const int32 c[6] = {4, 4, 5, 5, 4, 5};
+    s.raster.StrokeTriangle(c, 1, Raster8::kAllEdges);
+    s.raster.StrokeTriangle(c, 1, Raster8::kEdge12);
+    EXPECT_EQ(s.Art(), Surface(20, 15).Art());
 }
 
 }  // namespace
