@@ -128,12 +128,7 @@ void DView::Pulse() {
     angleZ = projection::Advanced(angleZ, zSlider->Value());
 
     const projection::Rotation rotation(angleX, angleY, angleZ);
-    for (int32 i = 0; i < vertexCount; i++) {
-        Vertex& v = vertexTable[i];
-        const projection::Turned t = projection::Turn(v, rotation, zoomDistance);
-        v.sx = projection::Project(t.x, t.depth, centerX);
-        v.sy = projection::Project(t.y, t.depth, centerY);
-    }
+    projection::ProjectAll(vertexTable, vertexCount, rotation, zoomDistance, centerX, centerY);
 
     Invalidate();
 }

@@ -75,4 +75,41 @@ inline int32 Project(int32 value, int32 depth, int32 center) {
     return (value + center) * kViewScale;
 }
 
+// Turn and Project over a whole table, two vertices at a time in the lanes of
+// vectors: the same operations in the same order, each lane rounding and
+// truncating as the single vertex does, so the same positions.
+inline void ProjectAll(Vertex* vertices, int32 count, const Rotation& r, int32 zoomDistance,
+                       int32 centerX, int32 centerY) {
+    using Pair = double __attribute__((vector_size(16)));
+    using WholePair = int32 __attribute__((vector_size(8)));
+    const auto whole = [](Pair v) { return __builtin_convertvector(v, WholePair); };
+    const auto pair = [](WholePair v) { return __builtin_convertvector(v, Pair); };
+    const auto scaled = [](float a, float b) {
+        return Pair{Single(static_cast<double>(a) * 256.0), Single(static_cast<double>(b) * 256.0)};
+    };
+    int32 i = 0;
+    for (; i + 1 < count; i += 2) {
+        Vertex& a = vertices[i];
+        Vertex& b = vertices[i + 1];
+        const Pair X = scaled(a.x, b.x), Y = scaled(a.y, b.y), Z = scaled(a.z, b.z);
+        const Pair y1 = pair(whole(Y * r.cosA - Z * r.sinA));
+        const Pair z1 = pair(whole(Z * r.cosA + Y * r.sinA));
+        const WholePair z2 = whole(z1 * r.cosX - X * r.sinX);
+        const Pair x2 = pair(whole(X * r.cosX + z1 * r.sinX));
+        const WholePair x3 = whole(x2 * r.cosZ - y1 * r.sinZ);
+        const WholePair y3 = whole(y1 * r.cosZ + x2 * r.sinZ);
+        const WholePair depth = zoomDistance + z2;
+        a.sx = Project(x3[0], depth[0], centerX);
+        a.sy = Project(y3[0], depth[0], centerY);
+        b.sx = Project(x3[1], depth[1], centerX);
+        b.sy = Project(y3[1], depth[1], centerY);
+    }
+    for (; i < count; i++) {
+        Vertex& v = vertices[i];
+        const Turned t = Turn(v, r, zoomDistance);
+        v.sx = Project(t.x, t.depth, centerX);
+        v.sy = Project(t.y, t.depth, centerY);
+    }
+}
+
 }  // namespace projection

@@ -3,8 +3,11 @@
 // worked out independently of this code, from the same arithmetic in double
 // precision with single-precision rounding where the step rounds.
 #include <array>
+#include <random>
+#include <vector>
 
 #include "tests/view/ViewFixture.h"
+#include "view/Projection.h"
 
 namespace {
 
@@ -237,5 +240,37 @@ TEST_F(ProjectionTest, ManyVerticesUseTheSameAnglesAsOne) {
     for (int i = 0; i < 4; i++) {
         EXPECT_EQ(vertices[i].sx, alone[i][0]) << "vertex " << i;
         EXPECT_EQ(vertices[i].sy, alone[i][1]) << "vertex " << i;
+    }
+}
+
+TEST(ProjectAll, EveryVertexLandsWhereItWouldAlone) {
+    // Two vertices at a time must give each the position Turn and Project
+    // give it alone: random vertices in -1..1 and the axes' ends, random
+    // angles, zooms in, out and through the viewer, one where a vertex's depth
+    // is 0, and odd and even counts.
+    std::mt19937 random(1022);
+    std::uniform_real_distribution<float> coordinate(-1.0f, 1.0f), angle(0.0f, 360.0f);
+    std::vector<Vertex> table;
+    for (int k = 0; k < 999; k++)
+        table.push_back(Vertex{coordinate(random), coordinate(random), coordinate(random), 0, 0});
+    for (const float a : {-1.0f, 0.0f, 1.0f})
+        for (const float b : {-1.0f, 0.0f, 1.0f})
+            table.push_back(Vertex{a, b, -a, 0, 0});
+    for (int round = 0; round < 40; round++) {
+        const projection::Rotation r(angle(random), angle(random), angle(random));
+        int32 zoom = std::array<int32, 4>{3968, 344, 20000, -300}[round % 4];
+        if (round % 5 == 4)  // the depth of one vertex 0
+            zoom = -projection::Turn(table[round], r, 0).depth;
+        const auto count = static_cast<int32>(table.size()) - round % 2;
+        SCOPED_TRACE(testing::Message() << "round " << round << ", zoom " << zoom);
+        std::vector<Vertex> projected = table;
+        projection::ProjectAll(projected.data(), count, r, zoom, 200, 150);
+        for (int32 k = 0; k < count; k++) {
+            const projection::Turned t = projection::Turn(table[k], r, zoom);
+            ASSERT_EQ(projected[k].sx, projection::Project(t.x, t.depth, 200)) << "vertex " << k;
+            ASSERT_EQ(projected[k].sy, projection::Project(t.y, t.depth, 150)) << "vertex " << k;
+        }
+        for (size_t k = static_cast<size_t>(count); k < table.size(); k++)
+            ASSERT_EQ(projected[k].sx, 0) << "vertex " << k << " is past the count";
     }
 }
