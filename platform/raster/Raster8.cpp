@@ -105,8 +105,18 @@ inline Edge MakeEdge(int64 bytesPerRow, int64 x0, int64 y0, int64 from, int64 x1
 inline void LineInside(uint8* bits, int64 bytesPerRow, int64 x0, int64 y0, int64 x1, int64 y1,
                        uint8 index) {
     Edge e = MakeEdge(bytesPerRow, x0, y0, y0 * bytesPerRow + x0, x1, y1, y1 * bytesPerRow + x1);
-    for (int64 i = 0; i <= e.aM; ++i, e.major += e.majorStep, e.acc += e.slope)
-        bits[e.major + static_cast<int64>(e.acc >> 32) * e.minorStep] = index;
+    // Two pixels a step, from the first or, when their count is odd, from the
+    // second after the first alone.
+    bits[e.major + static_cast<int64>(e.acc >> 32) * e.minorStep] = index;
+    const int64 odd = -((e.aM + 1) & 1);
+    int64 major = e.major + (e.majorStep & odd);
+    uint64 acc = e.acc + (e.slope & static_cast<uint64>(odd));
+    const int64 majorStep2 = 2 * e.majorStep;
+    const uint64 slope2 = 2 * e.slope;
+    for (int64 i = odd & 1; i <= e.aM; i += 2, major += majorStep2, acc += slope2) {
+        bits[major + static_cast<int64>(acc >> 32) * e.minorStep] = index;
+        bits[major + e.majorStep + static_cast<int64>((acc + e.slope) >> 32) * e.minorStep] = index;
+    }
 }
 
 // One step of an edge in a triangle: paint, then move on unless the edge has
