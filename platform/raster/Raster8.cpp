@@ -102,21 +102,31 @@ inline Edge MakeEdge(int64 bytesPerRow, int64 x0, int64 y0, int64 from, int64 x1
                 static_cast<uint64>(am) * kReciprocal.value[aM]};
 }
 
+// Pixels first to last of a line whose pixel i lies at
+// major0 + i majorStep + floor((2^31 + i slope) / 2^32) minorStep, as an Edge
+// steps, two pixels a step: the first alone, then pairs.
+inline void FixedRun(uint8* bits, int64 major0, int64 majorStep, int64 minorStep, uint64 slope,
+                     int64 first, int64 last, uint8 index) {
+    int64 major = major0 + first * majorStep;
+    uint64 acc = (uint64(1) << 31) + static_cast<uint64>(first) * slope;
+    bits[major + static_cast<int64>(acc >> 32) * minorStep] = index;
+    // With an even count the first pixel is painted again by the first pair.
+    const int64 odd = -((last - first + 1) & 1);
+    major += majorStep & odd;
+    acc += slope & static_cast<uint64>(odd);
+    const int64 majorStep2 = 2 * majorStep;
+    const uint64 slope2 = 2 * slope;
+    for (int64 i = first + (odd & 1); i <= last; i += 2, major += majorStep2, acc += slope2) {
+        bits[major + static_cast<int64>(acc >> 32) * minorStep] = index;
+        bits[major + majorStep + static_cast<int64>((acc + slope) >> 32) * minorStep] = index;
+    }
+}
+
 inline void LineInside(uint8* bits, int64 bytesPerRow, int64 x0, int64 y0, int64 x1, int64 y1,
                        uint8 index) {
-    Edge e = MakeEdge(bytesPerRow, x0, y0, y0 * bytesPerRow + x0, x1, y1, y1 * bytesPerRow + x1);
-    // Two pixels a step, from the first or, when their count is odd, from the
-    // second after the first alone.
-    bits[e.major + static_cast<int64>(e.acc >> 32) * e.minorStep] = index;
-    const int64 odd = -((e.aM + 1) & 1);
-    int64 major = e.major + (e.majorStep & odd);
-    uint64 acc = e.acc + (e.slope & static_cast<uint64>(odd));
-    const int64 majorStep2 = 2 * e.majorStep;
-    const uint64 slope2 = 2 * e.slope;
-    for (int64 i = odd & 1; i <= e.aM; i += 2, major += majorStep2, acc += slope2) {
-        bits[major + static_cast<int64>(acc >> 32) * e.minorStep] = index;
-        bits[major + e.majorStep + static_cast<int64>((acc + e.slope) >> 32) * e.minorStep] = index;
-    }
+    const Edge e =
+        MakeEdge(bytesPerRow, x0, y0, y0 * bytesPerRow + x0, x1, y1, y1 * bytesPerRow + x1);
+    FixedRun(bits, e.major, e.majorStep, e.minorStep, e.slope, 0, e.aM, index);
 }
 
 // One step of an edge in a triangle: paint, then move on unless the edge has
@@ -532,6 +542,16 @@ void Raster8::Line(int64 x0, int64 y0, int64 x1, int64 y1, uint8 index) {
         }
         if (first > last)
             return;
+    }
+    if (aM < kShortSide) {
+        // Short enough for the fixed-point steps, from the line's own start.
+        const int64 origin = (xMajor ? m0 : M0) * fBytesPerRow + (xMajor ? M0 : m0);
+        const int64 minorUnit = xMajor ? fBytesPerRow : 1;
+        FixedRun(fBits, origin, xMajor ? 1 : fBytesPerRow, sm * minorUnit,
+                 static_cast<uint64>(am) * kReciprocal.value[aM], first, last, index);
+        return;
+    }
+    if (!inside) {
         const int128 num = static_cast<int128>(2) * first * am + aM;
         f = static_cast<int64>(num / (2 * static_cast<int128>(aM)));
         rem = static_cast<int64>(num % (2 * static_cast<int128>(aM)));

@@ -546,4 +546,27 @@ TEST(RasterTest, ShortLinesAndTrianglesEveryWayMatchTheirDefinition) {
     EXPECT_EQ(s.Art(), Surface(20, 15).Art());
 }
 
+TEST(RasterTest, LinesOnAWideSurfaceMatchTheirDefinition) {
+    // A surface wider than the short lines' limit: lines inside it, crossing
+    // its edges and the clip's, shorter and longer than 1,024 steps.
+    std::mt19937 random(1100);
+    std::uniform_int_distribution<int64> x(-60, 1160), y(-12, 36), near(-3, 3);
+    for (int n = 0; n < 400; ++n) {
+        const bool clip = n % 2 == 1;
+        Surface s(1100, 24), expected(1100, 24);
+        const int64 cx0 = clip ? 7 : 0, cy0 = clip ? 2 : 0, cx1 = clip ? 1090 : 1099,
+                    cy1 = clip ? 20 : 23;
+        if (clip)
+            s.raster.SetClip(BRect(cx0, cy0, cx1, cy1));
+        const int64 x0 = x(random), y0 = y(random);
+        // Every third line steep, along y, so that both axes lead.
+        const int64 x1 = n % 3 == 0 ? x0 + near(random) : x(random), y1 = y(random);
+        s.raster.StrokeLine(BPoint(x0, y0), BPoint(x1, y1), 1);
+        ReferenceLine(expected.bits, expected.bytesPerRow, cx0, cy0, cx1, cy1, x0, y0, x1, y1);
+        ASSERT_EQ(s.Art(), expected.Art()) << (clip ? "clipped " : "") << "(" << x0 << ", " << y0
+                                           << ")-(" << x1 << ", " << y1 << ")";
+        ASSERT_TRUE(s.PaddingIntact());
+    }
+}
+
 }  // namespace
