@@ -31,6 +31,10 @@ int128 CeilDiv(int128 a, int128 b) {  // b > 0
     return a >= 0 ? (a + b - 1) / b : -((-a) / b);
 }
 
+int64 CeilDiv64(int64 a, int64 b) {  // b > 0, no overflow
+    return a >= 0 ? (a + b - 1) / b : -((-a) / b);
+}
+
 // The pixels of one line: `count` steps along the major axis, with a step
 // along the minor axis whenever the remainder overflows. Branch-free inside,
 // since the overflow pattern of a short line is hard to predict. An offset, not
@@ -532,9 +536,18 @@ void Raster8::Line(int64 x0, int64 y0, int64 x1, int64 y1, uint8 index) {
             if (lo > 0 || hi < 0)
                 return;
         } else {
-            const int128 twoAm = static_cast<int128>(2) * am;
-            const int128 iLo = CeilDiv((static_cast<int128>(2) * lo - 1) * aM, twoAm);
-            const int128 iHi = CeilDiv((static_cast<int128>(2) * hi + 1) * aM, twoAm) - 1;
+            int128 iLo, iHi;
+            constexpr int64 kNarrow = int64(1) << 30;
+            if (aM < kNarrow && lo > -kNarrow && lo < kNarrow && hi > -kNarrow && hi < kNarrow) {
+                // The usual case: the products fit in 64 bits, and so the
+                // divisions, which in 128 bits are library calls.
+                iLo = CeilDiv64((2 * lo - 1) * aM, 2 * am);
+                iHi = CeilDiv64((2 * hi + 1) * aM, 2 * am) - 1;
+            } else {
+                const int128 twoAm = static_cast<int128>(2) * am;
+                iLo = CeilDiv((static_cast<int128>(2) * lo - 1) * aM, twoAm);
+                iHi = CeilDiv((static_cast<int128>(2) * hi + 1) * aM, twoAm) - 1;
+            }
             if (iLo > first)
                 first = static_cast<int64>(std::min<int128>(iLo, last + 1));
             if (iHi < last)
