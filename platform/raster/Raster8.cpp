@@ -126,8 +126,9 @@ inline void FixedRun(uint8* bits, int64 major0, int64 majorStep, int64 minorStep
     }
 }
 
-inline void LineInside(uint8* bits, int64 bytesPerRow, int64 x0, int64 y0, int64 x1, int64 y1,
-                       uint8 index) {
+// Out of line, so that the callers' short lines keep a small frame.
+[[gnu::noinline]] void LineInside(uint8* bits, int64 bytesPerRow, int64 x0, int64 y0, int64 x1,
+                                  int64 y1, uint8 index) {
     const Edge e =
         MakeEdge(bytesPerRow, x0, y0, y0 * bytesPerRow + x0, x1, y1, y1 * bytesPerRow + x1);
     FixedRun(bits, e.major, e.majorStep, e.minorStep, e.slope, 0, e.aM, index);
@@ -145,7 +146,7 @@ inline void LineInside(uint8* bits, int64 bytesPerRow, int64 x0, int64 y0, int64
 // The three edges of a triangle stepped together, so that one loop ends
 // instead of three whose lengths nobody can predict. Three named edges rather
 // than an array, so that they live in registers at any optimisation level.
-inline void TriangleInside(uint8* bits, int64 bytesPerRow, const int64* p, uint8 index) {
+[[gnu::noinline]] void TriangleInside(uint8* bits, int64 bytesPerRow, const int64* p, uint8 index) {
     const int64 o0 = p[1] * bytesPerRow + p[0];
     const int64 o1 = p[3] * bytesPerRow + p[2];
     const int64 o2 = p[5] * bytesPerRow + p[4];
@@ -446,19 +447,8 @@ void Raster8::StrokeTriangle(BPoint p1, BPoint p2, BPoint p3, uint8 index, uint8
 void Raster8::StrokeTriangle(const int32* corners, uint8 index, uint8 edges) {
     if ((edges & kAllEdges) == 0)
         return;
-    // Below 2^24 every whole number is its own float, so with a whole-pixel
-    // origin a corner's pixel is the corner moved by the origin.
-    constexpr int32 kExact = 1 << 24;
-    const auto exact = [&] {
-        // Unrolled by hand, as -O2 would loop and keep the pixels in memory.
-        bool small = fWholeOrigin;
-#pragma GCC unroll 6
-        for (int k = 0; k < 6; ++k)
-            small &= corners[k] > -kExact && corners[k] < kExact;
-        return small;
-    };
-    int64 p[6];
     if (fFastCorners) {
+        int64 p[6];
         // The usual case: each corner against the clip in one unsigned compare
         // per axis. A corner inside is small enough to be its own float.
         const auto width = static_cast<uint64>(fClipX1 - fClipX0);
@@ -475,12 +465,30 @@ void Raster8::StrokeTriangle(const int32* corners, uint8 index, uint8 edges) {
             TriangleInsideClip(p, index, edges);
             return;
         }
-        if (exact()) {
+        if (fWholeOrigin && Small(corners)) {
             TriangleEdges(p, index, edges, in[0], in[1], in[2]);
             return;
         }
     }
-    if (exact()) {
+    TriangleAnywhere(corners, index, edges);
+}
+
+// Below 2^24 every whole number is its own float, so with a whole-pixel origin
+// a corner's pixel is the corner moved by the origin.
+[[gnu::always_inline]] inline bool Raster8::Small(const int32* corners) {
+    constexpr int32 kExact = 1 << 24;
+    // Unrolled by hand, as -O2 would loop and keep the pixels in memory.
+    bool small = true;
+#pragma GCC unroll 6
+    for (int k = 0; k < 6; ++k)
+        small &= corners[k] > -kExact && corners[k] < kExact;
+    return small;
+}
+
+// Out of line, so that the usual triangle keeps a small frame.
+[[gnu::noinline]] void Raster8::TriangleAnywhere(const int32* corners, uint8 index, uint8 edges) {
+    int64 p[6];
+    if (fWholeOrigin && Small(corners)) {
 #pragma GCC unroll 6
         for (int k = 0; k < 6; ++k)
             p[k] = corners[k] + (k % 2 == 0 ? fWholeX : fWholeY);

@@ -69,6 +69,8 @@ private:
     void ShortLine(int64 x0, int64 y0, int64 x1, int64 y1, uint8 index);
     void LineBothInside(int64 x0, int64 y0, int64 x1, int64 y1, uint8 index);
     void TriangleAt(const int64* pixels, uint8 index, uint8 edges);
+    static bool Small(const int32* corners);
+    void TriangleAnywhere(const int32* corners, uint8 index, uint8 edges);
     void TriangleInsideClip(const int64* pixels, uint8 index, uint8 edges);
     void TriangleEdges(const int64* pixels, uint8 index, uint8 edges, bool in0, bool in1, bool in2);
     void Line(int64 x0, int64 y0, int64 x1, int64 y1, uint8 index);
