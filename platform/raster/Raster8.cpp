@@ -231,28 +231,6 @@ void Raster8::UpdateShortTable() {
     fShortTableRow = fBytesPerRow;
 }
 
-// A short line with both ends inside the clip, from the table.
-[[gnu::always_inline]] inline void Raster8::ShortLine(int64 x0, int64 y0, int64 x1, int64 y1,
-                                                      uint8 index) {
-    uint8* first = fBits + y0 * fBytesPerRow + x0;
-    const int16* offsets =
-        fShortOffsets[(y1 - y0 + kShortReach) * kShortSpan + (x1 - x0 + kShortReach)];
-#pragma GCC unroll 8
-    for (int i = 0; i < kShortPixels; ++i)
-        first[offsets[i]] = index;
-}
-
-// A line with both ends inside the clip of a surface of short lines.
-[[gnu::always_inline]] inline void Raster8::LineBothInside(int64 x0, int64 y0, int64 x1, int64 y1,
-                                                           uint8 index) {
-    const auto dx = static_cast<uint64>(x1 - x0 + kShortReach);
-    const auto dy = static_cast<uint64>(y1 - y0 + kShortReach);
-    if (fShortTable && dx < kShortSpan && dy < kShortSpan)
-        ShortLine(x0, y0, x1, y1, index);
-    else
-        LineInside(fBits, fBytesPerRow, x0, y0, x1, y1, index);
-}
-
 void Raster8::SetOrigin(BPoint origin) {
     fOriginX = origin.x;
     fOriginY = origin.y;
@@ -375,7 +353,7 @@ void Raster8::StrokeLine(BPoint from, BPoint to, uint8 index) {
     if (!ToPixels<4>(v, p))
         return;
     if (fShortLines && Inside(p[0], p[1]) && Inside(p[2], p[3]))
-        LineBothInside(p[0], p[1], p[2], p[3], index);
+        ShortOrLongLine(p[0], p[1], p[2], p[3], index);
     else
         Line(p[0], p[1], p[2], p[3], index);
 }
@@ -387,12 +365,7 @@ void Raster8::StrokeLine(BPoint from, BPoint to, uint8 index) {
         TriangleInside(fBits, fBytesPerRow, p, index);
         return;
     }
-    if (edges & kEdge12)
-        LineBothInside(p[0], p[1], p[2], p[3], index);
-    if (edges & kEdge23)
-        LineBothInside(p[2], p[3], p[4], p[5], index);
-    if (edges & kEdge31)
-        LineBothInside(p[4], p[5], p[0], p[1], index);
+    EdgesInside(p, index, edges);
 }
 
 // The triangle's corners as surface pixels.
@@ -420,7 +393,7 @@ void Raster8::StrokeLine(BPoint from, BPoint to, uint8 index) {
         if ((edges & bit) == 0)
             return;
         if (inside)
-            LineBothInside(p[from], p[from + 1], p[to], p[to + 1], index);
+            ShortOrLongLine(p[from], p[from + 1], p[to], p[to + 1], index);
         else
             Line(p[from], p[from + 1], p[to], p[to + 1], index);
     };
@@ -444,7 +417,11 @@ void Raster8::StrokeTriangle(BPoint p1, BPoint p2, BPoint p3, uint8 index, uint8
         TriangleAt(p, index, edges);
 }
 
-void Raster8::StrokeTriangle(const int32* corners, uint8 index, uint8 edges) {
+void Raster8::LongLineInside(int64 x0, int64 y0, int64 x1, int64 y1, uint8 index) {
+    LineInside(fBits, fBytesPerRow, x0, y0, x1, y1, index);
+}
+
+void Raster8::TriangleOfCorners(const int32* corners, uint8 index, uint8 edges) {
     if ((edges & kAllEdges) == 0)
         return;
     if (fFastCorners) {

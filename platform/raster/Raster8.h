@@ -46,6 +46,7 @@ public:
     void StrokeTriangle(BPoint p1, BPoint p2, BPoint p3, uint8 index, uint8 edges);
     // The same with whole-number corners x1, y1, x2, y2, x3, y3, as a projection
     // gives them: each lands where the nearest float to it would.
+    // Inline for the usual triangle of a view's frame, one call a face saved.
     void StrokeTriangle(const int32* corners, uint8 index, uint8 edges = kAllEdges);
 
     uint8* Bits() const { return fBits; }
@@ -66,9 +67,11 @@ private:
     }
     void Plot(int64 x, int64 y, uint8 index);
     void UpdateShortTable();
-    void ShortLine(int64 x0, int64 y0, int64 x1, int64 y1, uint8 index);
-    void LineBothInside(int64 x0, int64 y0, int64 x1, int64 y1, uint8 index);
     void TriangleAt(const int64* pixels, uint8 index, uint8 edges);
+    void TriangleOfCorners(const int32* corners, uint8 index, uint8 edges);
+    void EdgesInside(const int64* pixels, uint8 index, uint8 edges);
+    void ShortOrLongLine(int64 x0, int64 y0, int64 x1, int64 y1, uint8 index);
+    void LongLineInside(int64 x0, int64 y0, int64 x1, int64 y1, uint8 index);
     static bool Small(const int32* corners);
     void TriangleAnywhere(const int32* corners, uint8 index, uint8 edges);
     void TriangleInsideClip(const int64* pixels, uint8 index, uint8 edges);
@@ -106,3 +109,54 @@ private:
     int64 fWholeX = 0;
     int64 fWholeY = 0;
 };
+
+// A line with both ends inside the clip of a surface of short lines: from the
+// table when it is short.
+inline void Raster8::ShortOrLongLine(int64 x0, int64 y0, int64 x1, int64 y1, uint8 index) {
+    const auto dx = static_cast<uint64>(x1 - x0 + kShortReach);
+    const auto dy = static_cast<uint64>(y1 - y0 + kShortReach);
+    if (fShortTable && dx < kShortSpan && dy < kShortSpan) {
+        uint8* first = fBits + y0 * fBytesPerRow + x0;
+        const int16* offsets = fShortOffsets[dy * kShortSpan + dx];
+#pragma GCC unroll 8
+        for (int i = 0; i < kShortPixels; ++i)
+            first[offsets[i]] = index;
+    } else {
+        LongLineInside(x0, y0, x1, y1, index);
+    }
+}
+
+// The chosen edges of a triangle with every corner inside the clip of a
+// surface of short lines, one by one.
+inline void Raster8::EdgesInside(const int64* p, uint8 index, uint8 edges) {
+    if (edges & kEdge12)
+        ShortOrLongLine(p[0], p[1], p[2], p[3], index);
+    if (edges & kEdge23)
+        ShortOrLongLine(p[2], p[3], p[4], p[5], index);
+    if (edges & kEdge31)
+        ShortOrLongLine(p[4], p[5], p[0], p[1], index);
+}
+
+inline void Raster8::StrokeTriangle(const int32* corners, uint8 index, uint8 edges) {
+    // The usual case: some of the edges, every corner inside the clip, each
+    // checked in one unsigned compare per axis (a corner inside is small
+    // enough to be its own float).
+    if (fFastCorners && (edges & kAllEdges) != kAllEdges) {
+        int64 p[6];
+        const auto width = static_cast<uint64>(fClipX1 - fClipX0);
+        const auto height = static_cast<uint64>(fClipY1 - fClipY0);
+        bool inside = true;
+#pragma GCC unroll 3
+        for (int k = 0; k < 3; ++k) {
+            p[2 * k] = corners[2 * k] + fWholeX;
+            p[2 * k + 1] = corners[2 * k + 1] + fWholeY;
+            inside &= static_cast<uint64>(p[2 * k] - fClipX0) <= width &&
+                      static_cast<uint64>(p[2 * k + 1] - fClipY0) <= height;
+        }
+        if (inside) {
+            EdgesInside(p, index, edges);
+            return;
+        }
+    }
+    TriangleOfCorners(corners, index, edges);
+}
