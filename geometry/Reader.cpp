@@ -1,7 +1,5 @@
 #include "geometry/Reader.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cinttypes>
 #include <climits>
@@ -467,40 +465,6 @@ constexpr size_t kScanWindow = size_t(1) << 20;
 
 enum class Scan { kFound, kNotFound, kUnreadable };
 
-// Memory for a file's bytes. A large one is mapped with all its pages in place at once:
-// one call, instead of a page fault for each page as the read fills it (a quarter of a
-// megabyte is 65 of them, a tenth of a thumbnail's time). Smaller ones come from the heap,
-// whose pages are often there already.
-class TextBuffer {
-public:
-    explicit TextBuffer(size_t size) : fSize(size) {
-        constexpr size_t kMappedFrom = size_t(128) << 10;  // where malloc maps anyway
-        if (size >= kMappedFrom) {
-            void* mapped = mmap(nullptr, size, PROT_READ | PROT_WRITE,
-                                MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-            if (mapped != MAP_FAILED) {
-                fMapped = static_cast<char*>(mapped);
-                return;
-            }
-        }
-        fHeap.reset(new (std::nothrow) char[size]);
-    }
-    ~TextBuffer() {
-        if (fMapped != nullptr)
-            munmap(fMapped, fSize);
-    }
-    TextBuffer(const TextBuffer&) = delete;
-    TextBuffer& operator=(const TextBuffer&) = delete;
-
-    // nullptr when there was no memory.
-    char* Data() const { return fMapped != nullptr ? fMapped : fHeap.get(); }
-
-private:
-    const size_t fSize;
-    char* fMapped = nullptr;
-    std::unique_ptr<char[]> fHeap;
-};
-
 // On kUnreadable, *reason says why: the system's error, or B_IO_ERROR for a file that
 // ended early.
 Scan ScanForVertices(BFile& file, off_t size, status_t* reason) {
@@ -571,13 +535,12 @@ LoadResult ReadModel(const entry_ref* ref, const ReaderOptions& options, FILE* l
             return result;
         }
     }
-    const TextBuffer buffer(static_cast<size_t>(size));
-    const ssize_t read =
-        buffer.Data() == nullptr ? B_NO_MEMORY : file.ReadAt(0, buffer.Data(), size);
+    std::unique_ptr<char[]> buffer(new (std::nothrow) char[size]);
+    const ssize_t read = buffer == nullptr ? B_NO_MEMORY : file.ReadAt(0, buffer.get(), size);
     // A file that shrank while it was read ends early: an input/output error to the user.
     if (read != static_cast<ssize_t>(size))
         return Unreadable(result, log, read < 0 ? static_cast<status_t>(read) : B_IO_ERROR);
-    Parser(result, options, log, buffer.Data(), size).Run();
+    Parser(result, options, log, buffer.get(), size).Run();
     return result;
 }
 
