@@ -426,23 +426,13 @@ void Raster8::TriangleOfCorners(const int32* corners, uint8 index, uint8 edges) 
         return;
     if (fFastCorners) {
         int64 p[6];
-        // The usual case: each corner against the clip in one unsigned compare
-        // per axis. A corner inside is small enough to be its own float.
-        const auto width = static_cast<uint64>(fClipX1 - fClipX0);
-        const auto height = static_cast<uint64>(fClipY1 - fClipY0);
         bool in[3];
-#pragma GCC unroll 3
-        for (int k = 0; k < 3; ++k) {
-            p[2 * k] = corners[2 * k] + fWholeX;
-            p[2 * k + 1] = corners[2 * k + 1] + fWholeY;
-            in[k] = static_cast<uint64>(p[2 * k] - fClipX0) <= width &&
-                    static_cast<uint64>(p[2 * k + 1] - fClipY0) <= height;
-        }
+        PlaceCorners(corners, p, in);
         if (in[0] && in[1] && in[2]) {
             TriangleInsideClip(p, index, edges);
             return;
         }
-        if (fWholeOrigin && Small(corners)) {
+        if (Small(corners)) {  // a whole-pixel origin is part of fFastCorners
             TriangleEdges(p, index, edges, in[0], in[1], in[2]);
             return;
         }

@@ -73,6 +73,7 @@ private:
     void ShortOrLongLine(int64 x0, int64 y0, int64 x1, int64 y1, uint8 index);
     void LongLineInside(int64 x0, int64 y0, int64 x1, int64 y1, uint8 index);
     static bool Small(const int32* corners);
+    void PlaceCorners(const int32* corners, int64* pixels, bool* in) const;
     void TriangleAnywhere(const int32* corners, uint8 index, uint8 edges);
     void TriangleInsideClip(const int64* pixels, uint8 index, uint8 edges);
     void TriangleEdges(const int64* pixels, uint8 index, uint8 edges, bool in0, bool in1, bool in2);
@@ -137,23 +138,30 @@ inline void Raster8::EdgesInside(const int64* p, uint8 index, uint8 edges) {
         ShortOrLongLine(p[4], p[5], p[0], p[1], index);
 }
 
+// With fFastCorners: each corner as a surface pixel, and whether it lies
+// inside the clip, in one unsigned compare per axis (a corner inside is small
+// enough to be its own float).
+[[gnu::always_inline]] inline void Raster8::PlaceCorners(const int32* corners, int64* p,
+                                                         bool* in) const {
+    const auto width = static_cast<uint64>(fClipX1 - fClipX0);
+    const auto height = static_cast<uint64>(fClipY1 - fClipY0);
+#pragma GCC unroll 3
+    for (int k = 0; k < 3; ++k) {
+        p[2 * k] = corners[2 * k] + fWholeX;
+        p[2 * k + 1] = corners[2 * k + 1] + fWholeY;
+        in[k] = static_cast<uint64>(p[2 * k] - fClipX0) <= width &&
+                static_cast<uint64>(p[2 * k + 1] - fClipY0) <= height;
+    }
+}
+
 inline void Raster8::StrokeTriangle(const int32* corners, uint8 index, uint8 edges) {
-    // The usual case: some of the edges, every corner inside the clip, each
-    // checked in one unsigned compare per axis (a corner inside is small
-    // enough to be its own float).
+    // The usual case, drawn here: some of the edges, every corner inside the
+    // clip.
     if (fFastCorners && (edges & kAllEdges) != kAllEdges) {
         int64 p[6];
-        const auto width = static_cast<uint64>(fClipX1 - fClipX0);
-        const auto height = static_cast<uint64>(fClipY1 - fClipY0);
-        bool inside = true;
-#pragma GCC unroll 3
-        for (int k = 0; k < 3; ++k) {
-            p[2 * k] = corners[2 * k] + fWholeX;
-            p[2 * k + 1] = corners[2 * k + 1] + fWholeY;
-            inside &= static_cast<uint64>(p[2 * k] - fClipX0) <= width &&
-                      static_cast<uint64>(p[2 * k + 1] - fClipY0) <= height;
-        }
-        if (inside) {
+        bool in[3];
+        PlaceCorners(corners, p, in);
+        if (in[0] && in[1] && in[2]) {
             EdgesInside(p, index, edges);
             return;
         }
