@@ -56,6 +56,20 @@ void StopWeston() {
     }
 }
 
+// Qt's Wayland platform now and then never ends its own teardown: its event
+// thread waits in wl_display_read_events for a reader that never reads (a few
+// runs in a hundred, under load; a plain Qt program was not seen to). The
+// tests' result is known by then, so a teardown that does not end in time is
+// said and cut short, rather than taken for a failure by its time limit.
+volatile sig_atomic_t gResult = 1;
+
+extern "C" void TeardownTooLong(int) {
+    static const char kSaid[] = "Qt's Wayland teardown did not end within 10 s: cut short\n";
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, kSaid, sizeof kSaid - 1);
+    StopWeston();  // kill and waitpid only, as a signal handler may
+    _exit(gResult);
+}
+
 bool StartWeston(const std::string& socket) {
     // No window fades in or zooms while it is being looked at, no panel.
     const std::string config = gRuntimeDir + "/weston.ini";
@@ -448,9 +462,13 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "wayland", 1);
     kvarnel_testing::UseTheKitsOwnLook();
     const int result = RUN_ALL_TESTS();
+    gResult = result;
+    signal(SIGALRM, TeardownTooLong);
+    alarm(10);
     // Qt's Wayland connection first: a compositor gone under it ends the
     // program.
     delete QCoreApplication::instance();
+    alarm(0);
     StopWeston();
     QDir(QString::fromLocal8Bit(dir)).removeRecursively();
     return result;
