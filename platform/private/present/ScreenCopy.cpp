@@ -38,6 +38,7 @@ struct Rows {
     int width;
     int height;
     bool whole;  // the target's content is unknown: write every pixel
+    int ahead;   // pixels before a group's, whose line is asked for
 
     struct Row {
         const uint8* in;
@@ -107,25 +108,27 @@ __attribute__((always_inline)) inline __m128i LookUp4(uint32 quad, const QRgb* t
 }
 
 // Groups of sixteen, compared in one instruction; the indices of a changed
-// group are taken from the register they were compared in.
-__attribute__((always_inline)) inline void UpdateRowsBy16(const Rows& r) {
+// group are taken from the register they were compared in. Returns how many
+// groups of sixteen changed.
+__attribute__((always_inline)) inline int UpdateRowsBy16(const Rows& r) {
     const QRgb* table = Table().rgb;
+    int changed = 0;
     for (int y = 0; y < r.height; y++) {
         const auto [in, shown, out] = r.At(y);
         int x = 0;
         for (; x + 16 <= r.width; x += 16) {
             __m128i now = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
             const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(shown + x));
-            // Three groups on, the target's pixels asked for, to be written:
-            // the display server has read them since the last frame, and most
-            // groups of a turning model's frame change when zoomed in. Asked
-            // early, the line comes back from the server's cache while these
-            // groups are compared and looked up (a few per cent of the
-            // program's time maximised); where few groups change it costs
-            // nothing measurable.
-            __builtin_prefetch(out + x + 48, 1, 3);
+            // The target's pixels further on, asked for to be written: the
+            // display server has read them since the last frame, so each line
+            // written comes back from its cache first, and asked early enough
+            // those trips overlap. Only where most groups change, as a model
+            // zoomed in does: a line asked for and then not written is taken
+            // from the server for nothing.
+            __builtin_prefetch(out + x + r.ahead, 1, 3);
             if (_mm_movemask_epi8(_mm_cmpeq_epi8(now, before)) == 0xffff && !r.whole)
                 continue;
+            ++changed;
             _mm_storeu_si128(reinterpret_cast<__m128i*>(shown + x), now);
             for (int q = 0; q < 16; q += 4) {
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x + q),
@@ -136,10 +139,11 @@ __attribute__((always_inline)) inline void UpdateRowsBy16(const Rows& r) {
         x += UpdateGroupsOf8(in + x, shown + x, r.width - x, r.whole, table, out + x);
         UpdateTail(in + x, shown + x, r.width - x, r.whole, table, out + x);
     }
+    return changed;
 }
 
-void UpdateRowsPortable(const Rows& r) {
-    UpdateRowsBy16(r);
+int UpdateRowsPortable(const Rows& r) {
+    return UpdateRowsBy16(r);
 }
 
 // The same instructions in the AVX encoding, for processors that have it:
@@ -148,8 +152,8 @@ void UpdateRowsPortable(const Rows& r) {
 // which runs before the sanitizers are ready, and so both ways can be tested.
 // Its prefetch for writing is a no-op on the few processors with AVX that
 // lack one.
-__attribute__((target("avx,prfchw"))) void UpdateRowsAvx(const Rows& r) {
-    UpdateRowsBy16(r);
+__attribute__((target("avx,prfchw"))) int UpdateRowsAvx(const Rows& r) {
+    return UpdateRowsBy16(r);
 }
 
 bool HasAvx() {
@@ -157,17 +161,18 @@ bool HasAvx() {
     return __builtin_cpu_supports("avx");
 }
 #else
-void UpdateRowsPortable(const Rows& r) {
+int UpdateRowsPortable(const Rows& r) {
     const QRgb* table = Table().rgb;
     for (int y = 0; y < r.height; y++) {
         const auto [in, shown, out] = r.At(y);
         const int x = UpdateGroupsOf8(in, shown, r.width, r.whole, table, out);
         UpdateTail(in + x, shown + x, r.width - x, r.whole, table, out + x);
     }
+    return 0;
 }
 
-void UpdateRowsAvx(const Rows& r) {
-    UpdateRowsPortable(r);
+int UpdateRowsAvx(const Rows& r) {
+    return UpdateRowsPortable(r);
 }
 
 bool HasAvx() {
@@ -213,11 +218,11 @@ void ScreenCopy::Update(const uint8* pixels, int32 width, int32 height, int32 by
         static_cast<size_t>(stride) / sizeof(QRgb),
         r.width(),
         r.height(),
-        !known};
-    if (fAvx)
-        UpdateRowsAvx(rows);
-    else
-        UpdateRowsPortable(rows);
+        !known,
+        fMostChanged ? kFarAhead : kNearAhead};
+    const int changed = fAvx ? UpdateRowsAvx(rows) : UpdateRowsPortable(rows);
+    // Frames of a turning model change alike from one to the next.
+    fMostChanged = 2 * changed > (r.width() / 16) * r.height();
     if (!known)
         fKnown = r;
 }

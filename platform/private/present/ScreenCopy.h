@@ -53,7 +53,14 @@ private:
         bool operator==(const Target&) const = default;
     };
 
+    // How far ahead of a group of 16 the target's line is asked for, in
+    // pixels: twenty groups on while most groups change (a model zoomed in),
+    // which overlaps the lines' trips back from the display server, else three.
+    static constexpr int kFarAhead = 320;
+    static constexpr int kNearAhead = 48;
+
     bool fAvx;
+    bool fMostChanged = false;  // in the last update
     Target fTarget;
     QRect fKnown;               // where fShown is what the target holds, bitmap coordinates
     std::vector<uint8> fShown;  // the indices last written, in the bitmap's layout
