@@ -16,6 +16,7 @@
 #include "platform/private/Accessible.h"
 #include "platform/private/DisplayProbe.h"
 #include "platform/private/KitLook.h"
+#include "platform/private/present/WaylandSurface.h"
 #include "platform/support/Message.h"
 
 namespace kvarnel_private {
@@ -136,6 +137,8 @@ QApplication* EnsureQtApplication(bool headlessFallback) {
     app->setQuitOnLastWindowClosed(false);
     ApplyKitLook(app);
     InstallAccessibleFactory();
+    // Deleting the application (tests do) must not wait on Qt's Wayland threads.
+    WaylandSurface::SettleBeforeTeardown();
     gWakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (gWakeFd >= 0) {
         auto* notifier = new QSocketNotifier(gWakeFd, QSocketNotifier::Read, app);

@@ -7,6 +7,7 @@
 #include <wayland-client.h>
 
 #include <qpa/qplatformnativeinterface.h>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QSocketNotifier>
@@ -139,6 +140,85 @@ QPlatformNativeInterface* NativeInterface() {
     if (qGuiApp == nullptr || !QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         return nullptr;
     return QGuiApplication::platformNativeInterface();
+}
+
+wl_display* QtsDisplay() {
+    QPlatformNativeInterface* native = NativeInterface();
+    if (native == nullptr)
+        return nullptr;
+    return static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display"));
+}
+
+// Reads and dispatches `queue` until `done` says so, for about `ms` at most;
+// false when the connection failed or the time ran out. Every read prepared is
+// read or cancelled before it returns: a thread that leaves one prepared keeps
+// every other reader of the connection waiting.
+template <typename Done>
+bool ReadQueueUntil(wl_display* display, wl_event_queue* queue, int ms, Done done) {
+    const int fd = wl_display_get_fd(display);
+    for (int waited = 0; waited < ms;) {
+        if (wl_display_prepare_read_queue(display, queue) != 0) {
+            if (wl_display_dispatch_queue_pending(display, queue) < 0)
+                return false;
+        } else {
+            wl_display_flush(display);
+            pollfd p{fd, POLLIN, 0};
+            const int step = 20;
+            if (poll(&p, 1, step) > 0) {
+                if (wl_display_read_events(display) < 0)
+                    return false;
+            } else {
+                wl_display_cancel_read(display);
+                waited += step;
+            }
+            if (wl_display_dispatch_queue_pending(display, queue) < 0)
+                return false;
+        }
+        if (done())
+            return true;
+    }
+    return false;
+}
+
+void OnSettled(void* data, wl_callback* callback, uint32_t) {
+    wl_callback_destroy(callback);
+    *static_cast<bool*>(data) = true;
+}
+
+const wl_callback_listener kSettledListener = {OnSettled};
+
+// How long the teardown waits for the compositor to answer.
+constexpr int kSettleMs = 1000;
+
+// Qt's Wayland event thread reads the connection for the main thread: the
+// main thread prepares each read and the event thread then reads or cancels
+// it. Stopped by Qt's teardown after the main thread prepared a read but
+// before it woke for it, that thread ends doing neither, and Qt's other reader
+// (the thread of frame callbacks, stopped next) waits in
+// wl_display_read_events for ever once anything arrives. A round trip just
+// before the teardown cannot end until every read prepared has been read
+// (libwayland reads once each reader has come), so Qt's event thread has
+// taken its read by then and waits for the next, which the main thread, past
+// its event loop, no longer prepares.
+void Settle() {
+    wl_display* display = QtsDisplay();
+    if (display == nullptr || wl_display_get_error(display) != 0)
+        return;
+    wl_event_queue* queue = wl_display_create_queue(display);
+    auto* wrapper = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
+    if (queue != nullptr && wrapper != nullptr) {
+        wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper), queue);
+        bool done = false;
+        wl_callback* sync = wl_display_sync(wrapper);
+        wl_callback_add_listener(sync, &kSettledListener, &done);
+        ReadQueueUntil(display, queue, kSettleMs, [&] { return done; });
+        if (!done)
+            wl_callback_destroy(sync);
+    }
+    if (wrapper != nullptr)
+        wl_proxy_wrapper_destroy(wrapper);
+    if (queue != nullptr)
+        wl_event_queue_destroy(queue);
 }
 
 // Qt's surface of the widget's window, null while it has none.
@@ -279,10 +359,9 @@ void WaylandSurface::Native::Destroy() {
 }
 
 std::unique_ptr<WaylandSurface> WaylandSurface::Create(QWidget* widget) {
-    QPlatformNativeInterface* native = NativeInterface();
-    if (native == nullptr || widget->devicePixelRatioF() != 1.0)
+    if (!OnWayland() || widget->devicePixelRatioF() != 1.0)
         return nullptr;
-    auto* display = static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display"));
+    wl_display* display = QtsDisplay();
     wl_surface* parent = ParentSurface(*widget);
     if (display == nullptr || parent == nullptr || wl_display_get_error(display) != 0)
         return nullptr;
@@ -341,6 +420,13 @@ bool WaylandSurface::WindowHasSurface(const QWidget& widget) {
     return ParentSurface(widget) != nullptr;
 }
 
+void WaylandSurface::SettleBeforeTeardown() {
+    // Called from the application's destructor, after its widgets are gone
+    // and before its platform is.
+    if (OnWayland())
+        qAddPostRoutine(Settle);
+}
+
 WaylandSurface::WaylandSurface(std::unique_ptr<Native> native) : fNative(std::move(native)) {}
 
 WaylandSurface::~WaylandSurface() {
@@ -371,7 +457,6 @@ void WaylandSurface::Place(QWidget& widget) {
 
 bool WaylandSurface::WaitForBuffer() {
     Native& n = *fNative;
-    const int fd = wl_display_get_fd(n.display);
     // The buffers given up are free once the compositor has read what came
     // before the sync's answer.
     if (n.sync == nullptr) {
@@ -379,27 +464,7 @@ bool WaylandSurface::WaitForBuffer() {
         wl_callback_add_listener(n.sync, &kSyncListener, &n);
         n.syncCommit = n.commits;
     }
-    for (int waited = 0; waited < kWaitMs;) {
-        if (wl_display_prepare_read_queue(n.display, n.queue) != 0) {
-            wl_display_dispatch_queue_pending(n.display, n.queue);
-        } else {
-            wl_display_flush(n.display);
-            pollfd p{fd, POLLIN, 0};
-            const int step = 20;
-            if (poll(&p, 1, step) > 0) {
-                if (wl_display_read_events(n.display) < 0)
-                    return false;
-            } else {
-                wl_display_cancel_read(n.display);
-                waited += step;
-            }
-            if (wl_display_dispatch_queue_pending(n.display, n.queue) < 0)
-                return false;
-        }
-        if (n.FreeBuffer() != nullptr)
-            return true;
-    }
-    return false;
+    return ReadQueueUntil(n.display, n.queue, kWaitMs, [&] { return n.FreeBuffer() != nullptr; });
 }
 
 QImage* WaylandSurface::Begin(QSize size) {

@@ -44,6 +44,10 @@ public:
     // has it only after its widgets' show events).
     static bool OnWayland();
     static bool WindowHasSurface(const QWidget& widget);
+    // Main thread, once Qt's application is made: on Qt's Wayland platform,
+    // its connection is settled just before Qt tears it down, so that the
+    // teardown ends (see the .cpp).
+    static void SettleBeforeTeardown();
     ~WaylandSurface();
 
     WaylandSurface(const WaylandSurface&) = delete;
