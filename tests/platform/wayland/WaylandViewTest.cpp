@@ -11,6 +11,8 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -56,18 +58,33 @@ void StopWeston() {
     }
 }
 
-// Qt's Wayland platform now and then never ends its own teardown: its event
-// thread waits in wl_display_read_events for a reader that never reads (a few
-// runs in a hundred, under load; a plain Qt program was not seen to). The
-// tests' result is known by then, so a teardown that does not end in time is
-// said and cut short, rather than taken for a failure by its time limit.
-volatile sig_atomic_t gResult = 1;
-
+// Deleting the application tears down Qt's Wayland platform, which can wait
+// for ever on a read its own event thread left prepared unless the kit
+// settles the connection first. A teardown that has not ended in 10 s fails
+// the program and says so, with weston stopped, rather than waiting for the
+// test's time limit.
 extern "C" void TeardownTooLong(int) {
-    static const char kSaid[] = "Qt's Wayland teardown did not end within 10 s: cut short\n";
+    static const char kSaid[] = "Qt's Wayland teardown did not end within 10 s\n";
     [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, kSaid, sizeof kSaid - 1);
     StopWeston();  // kill and waitpid only, as a signal handler may
-    _exit(gResult);
+    _exit(1);
+}
+
+// Whether a client can connect at `path` now: weston makes its socket's file
+// a moment before it listens there.
+bool Listening(const std::string& path) {
+    sockaddr_un address{};
+    if (path.size() >= sizeof address.sun_path)
+        return false;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    const bool connected =
+        connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    close(fd);
+    return connected;
 }
 
 bool StartWeston(const std::string& socket) {
@@ -100,7 +117,7 @@ bool StartWeston(const std::string& socket) {
     }
     const std::string path = gRuntimeDir + "/" + socket;
     for (int i = 0; i < 200; i++) {
-        if (access(path.c_str(), F_OK) == 0)
+        if (Listening(path))
             return true;
         if (waitpid(gWeston, nullptr, WNOHANG) == gWeston) {
             gWeston = -1;
@@ -462,7 +479,6 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "wayland", 1);
     kvarnel_testing::UseTheKitsOwnLook();
     const int result = RUN_ALL_TESTS();
-    gResult = result;
     signal(SIGALRM, TeardownTooLong);
     alarm(10);
     // Qt's Wayland connection first: a compositor gone under it ends the
