@@ -26,7 +26,7 @@ hz=$(getconf CLK_TCK)
 load_at_start=$(cut -d' ' -f1 /proc/loadavg)
 
 FIGURES=(read read_floor write fit fit_coverage import raster present present_changed frame frame_zoomed
-  thumbnail startup cpu_start cpu_maximised wakeups minimised wayland idle memory)
+  thumbnail startup cpu_start cpu_maximised cpu_wireframe wakeups minimised wayland idle memory)
 if [ -n "${FIGURES_ONLY:-}" ]; then
   read -ra FIGURES <<<"$FIGURES_ONLY"
   update=
@@ -281,7 +281,7 @@ window_session() {
   start_x2
   local r ours
   start_ours=() start_peer=() max_ours=() max_peer=() start_wake=() start_peer_wake=()
-  max_wake=() max_peer_wake=() main_start=() main_max=() peak_kb=0
+  max_wake=() max_peer_wake=() main_start=() main_max=() peak_kb=0 max_wire_ours=() max_wire_peer=()
   for r in $(seq "$rounds"); do
     if [ $((r % 2)) -eq 1 ]; then ours=$x1 theirs=$x2; else ours=$x2 theirs=$x1; fi
     turning "$ours"
@@ -292,6 +292,8 @@ window_session() {
     beside_peer 601 602
     max_ours+=("${cpu_of[0]}") max_peer+=("${cpu_of[1]}")
     max_wake+=("${wake_of[0]}") max_peer_wake+=("${wake_of[1]}") main_max+=("${main_of[0]}")
+    beside_wireframe_peer
+    max_wire_ours+=("${cpu_of[0]}") max_wire_peer+=("${cpu_of[1]}")
     peak_kb=$(awk -v a="$peak_kb" -v b="$(awk '/^VmHWM/ { print $2 }' "/proc/$app/status")" 'BEGIN { print (b > a) ? b : a }')
     end "$app"
   done
@@ -301,6 +303,18 @@ window_session() {
 beside_peer() {
   local peer
   launch "$theirs" "$build/bench/peer_qt_repaint" "$1" "$2"
+  peer=$pid
+  window_of "$theirs" Peer >/dev/null
+  sleep 2
+  measure "$app" "$peer"
+  end "$peer"
+}
+
+# beside_wireframe_peer: the Qt program drawing the same wireframe as ours maximised and zoomed
+# in (the zoom slider at "in", 7936 - 7592), on $theirs, then both it and $app measured.
+beside_wireframe_peer() {
+  local peer
+  launch "$theirs" "$build/bench/peer_qt_wireframe" "$sample" 601 602 344
   peer=$pid
   window_of "$theirs" Peer >/dev/null
   sleep 2
@@ -492,6 +506,15 @@ figure_cpu_maximised() {
   row "The same, maximised (window ${view_size/x/ by }, view 601 by 602) and zoomed in, against the peer's widget at 601 by 602" \
     "$(fmt "$(median "${max_ours[@]}")" 2)% against $(fmt "$(median "${max_peer[@]}")" 2)% of one core: $(fmt "$r" 2) times the peer" \
     "at most 1.0" "$(met "$r" 1)"
+}
+
+figure_cpu_wireframe() {
+  window_session
+  local r
+  r=$(median "$(for i in "${!max_wire_ours[@]}"; do ratio "${max_wire_ours[$i]}" "${max_wire_peer[$i]}"; done)")
+  row "The same, maximised and zoomed in, against a minimal Qt program drawing the same turning wireframe (our reader and projection, the same edges and fade) with QPainter::drawLines into a 601 by 602 widget at 100 Hz" \
+    "$(fmt "$(median "${max_wire_ours[@]}")" 2)% against $(fmt "$(median "${max_wire_peer[@]}")" 2)% of one core: $(fmt "$r" 2) times the peer" \
+    "none set" "—"
 }
 
 figure_wakeups() {
