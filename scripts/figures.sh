@@ -299,10 +299,10 @@ window_session() {
   done
 }
 
-# beside_peer W H: the peer with a W by H widget on $theirs, then both it and $app measured.
-beside_peer() {
+# beside PROGRAM ARG...: that peer started on $theirs, then both it and $app measured.
+beside() {
   local peer
-  launch "$theirs" "$build/bench/peer_qt_repaint" "$1" "$2"
+  launch "$theirs" "$@"
   peer=$pid
   window_of "$theirs" Peer >/dev/null
   sleep 2
@@ -310,16 +310,20 @@ beside_peer() {
   end "$peer"
 }
 
+# beside_peer W H: the minimal Qt program with a W by H widget beside ours.
+beside_peer() { beside "$build/bench/peer_qt_repaint" "$1" "$2"; }
+
 # beside_wireframe_peer: the Qt program drawing the same wireframe as ours maximised and zoomed
-# in (the zoom slider at "in", 7936 - 7592), on $theirs, then both it and $app measured.
-beside_wireframe_peer() {
-  local peer
-  launch "$theirs" "$build/bench/peer_qt_wireframe" "$sample" 601 602 344
-  peer=$pid
-  window_of "$theirs" Peer >/dev/null
-  sleep 2
-  measure "$app" "$peer"
-  end "$peer"
+# in (the zoom slider at "in", 7936 - 7592).
+beside_wireframe_peer() { beside "$build/bench/peer_qt_wireframe" "$sample" 601 602 344; }
+
+# against OURS PEER: the median CPU of each (array names) over the rounds and the median of
+# the rounds' ratios, as a row's figure in `figure`, and the ratio in `r`.
+against() {
+  local -n a=$1 b=$2
+  local i
+  r=$(median "$(for i in "${!a[@]}"; do ratio "${a[$i]}" "${b[$i]}"; done)")
+  figure="$(fmt "$(median "${a[@]}")" 2)% against $(fmt "$(median "${b[@]}")" 2)% of one core: $(fmt "$r" 2) times the peer"
 }
 
 # ---- the figures ------------------------------------------------------------------------
@@ -492,29 +496,26 @@ figure_startup() {
 
 figure_cpu_start() {
   window_session
-  local r
-  r=$(median "$(for i in "${!start_ours[@]}"; do ratio "${start_ours[$i]}" "${start_peer[$i]}"; done)")
+  local r figure
+  against start_ours start_peer
   row "Whole program, torusknot.asc turning at the sliders' maximum, first window size (view 401 by 312), against the minimal Qt program repainting a 401 by 312 widget at 100 Hz on a second Xvfb over the same ${span} s; median of ${rounds} rounds, the servers swapped each round" \
-    "$(fmt "$(median "${start_ours[@]}")" 2)% against $(fmt "$(median "${start_peer[@]}")" 2)% of one core: $(fmt "$r" 2) times the peer" \
-    "at most 1.0" "$(met "$r" 1)"
+    "$figure" "at most 1.0" "$(met "$r" 1)"
 }
 
 figure_cpu_maximised() {
   window_session
-  local r
-  r=$(median "$(for i in "${!max_ours[@]}"; do ratio "${max_ours[$i]}" "${max_peer[$i]}"; done)")
+  local r figure
+  against max_ours max_peer
   row "The same, maximised (window ${view_size/x/ by }, view 601 by 602) and zoomed in, against the peer's widget at 601 by 602" \
-    "$(fmt "$(median "${max_ours[@]}")" 2)% against $(fmt "$(median "${max_peer[@]}")" 2)% of one core: $(fmt "$r" 2) times the peer" \
-    "at most 1.0" "$(met "$r" 1)"
+    "$figure" "at most 1.0" "$(met "$r" 1)"
 }
 
 figure_cpu_wireframe() {
   window_session
-  local r
-  r=$(median "$(for i in "${!max_wire_ours[@]}"; do ratio "${max_wire_ours[$i]}" "${max_wire_peer[$i]}"; done)")
+  local r figure
+  against max_wire_ours max_wire_peer
   row "The same, maximised and zoomed in, against a minimal Qt program drawing the same turning wireframe (our reader and projection, the same edges and fade) with QPainter::drawLines into a 601 by 602 widget at 100 Hz" \
-    "$(fmt "$(median "${max_wire_ours[@]}")" 2)% against $(fmt "$(median "${max_wire_peer[@]}")" 2)% of one core: $(fmt "$r" 2) times the peer" \
-    "none set" "—"
+    "$figure" "none set" "—"
 }
 
 figure_wakeups() {

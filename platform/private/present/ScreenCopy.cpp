@@ -38,7 +38,7 @@ struct Rows {
     int width;
     int height;
     bool whole;  // the target's content is unknown: write every pixel
-    int ahead;   // pixels before a group's, whose line is asked for
+    int ahead;   // how far past a group, in pixels, the target's line is asked for
 
     struct Row {
         const uint8* in;
@@ -122,9 +122,9 @@ __attribute__((always_inline)) inline int UpdateRowsBy16(const Rows& r) {
             // The target's pixels further on, asked for to be written: the
             // display server has read them since the last frame, so each line
             // written comes back from its cache first, and asked early enough
-            // those trips overlap. Only where most groups change, as a model
-            // zoomed in does: a line asked for and then not written is taken
-            // from the server for nothing.
+            // those trips overlap. Far ahead only while most groups change, as
+            // a model zoomed in does: a line asked for and then not written is
+            // taken from the server for nothing.
             __builtin_prefetch(out + x + r.ahead, 1, 3);
             if (_mm_movemask_epi8(_mm_cmpeq_epi8(now, before)) == 0xffff && !r.whole)
                 continue;
